@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/matrix.h"
+#include "core/point3d.h"
+#include "core/scene_records.h"
+
+namespace brisel {
+
+// Which joint or group the selection and drag operations act on.
+struct SelectionState {
+  int SelectedJoint = 0;
+  int SelectedGroup = 0;  // new segments take it as GroupIndex
+  int AxisSelector = 0;
+  bool GroupSelection = true;
+};
+
+// Strokes and flags of the sketch road.
+struct SketchState {
+  bool AttachComponents = false;
+  bool SketchLine = false;
+  bool SketchInnerPart = false;
+  bool NegativeSketch = false;
+  bool NewObjectPending = true;
+  bool OutlineDone = false;
+  bool RedrawEnabled = false;
+  Point3D HitPoint;
+  std::vector<GroupEdge> StrokeSegments;  // the text reader appends every loaded edge
+  std::vector<Point3D> StrokePoints;
+};
+
+// The camera values the drawing and editing code reads.
+struct CameraState {
+  double ViewScale = 1.0;
+  double ViewWidth = 10.0;
+  double ViewHeight = 10.0;
+  Matrix4 ViewRotation = Matrix4::Identity();
+  Matrix4 InverseViewRotation = Matrix4::Identity();
+  std::array<float, 3> PanOffset{0.0f, 0.0f, 0.0f};
+  bool LocalRotate = false;
+};
+
+inline constexpr int kPolygonModeFill = 6914;
+inline constexpr int kPolygonModeLine = 6913;
+
+// What the view shows and whether its display lists are stale.
+struct DisplayState {
+  int PolygonMode = kPolygonModeFill;
+  bool SurfaceShown = false;
+  bool RebuildDisplayLists = false;
+};
+
+// Strokes of the bend and cut operations.
+struct EditStrokeState {
+  std::vector<Point3D> CutStroke;
+  std::vector<Point3D> BendSourceStroke;
+  std::vector<Point3D> BendTargetStroke;
+  std::vector<Point3D> BendTargetSamples;
+  bool FirstBendStroke = true;
+  bool BendScaling = false;
+
+  void ClearBendStrokes() {
+    BendSourceStroke.clear();
+    BendTargetSamples.clear();
+    BendTargetStroke.clear();
+  }
+};
+
+// The interaction state of one document window, free of any GUI type.
+struct DocumentState {
+  bool FastEvaluation = true;
+  SelectionState Selection;
+  SketchState Sketch;
+  CameraState Camera;
+  DisplayState Display;
+  EditStrokeState Edit;
+};
+
+}  // namespace brisel

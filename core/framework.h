@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brisel {
+
+// What a standard file dialog is asked to show.
+struct FileDialogRequest {
+  bool Save = false;
+  std::string DefaultExtension;  // used when the typed name has none
+  std::string InitialName;
+  std::string Filter;  // "label| pattern|label| pattern||"
+  bool OverwritePrompt = true;
+  bool HideReadOnly = true;
+};
+
+// The services of the windowing framework that operations need: telling the
+// user something and letting the user choose a file. The desktop program
+// implements it with real dialogs, tests and the CLI with scripted answers.
+class Framework {
+ public:
+  virtual ~Framework() = default;
+  // A modal message box with an OK button.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // A file dialog; none when the user cancels.
+  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+  // Text the user does not see (counts, polygonizer errors).
+  virtual void Diagnostic(std::string_view text) = 0;
+};
+
+}  // namespace brisel

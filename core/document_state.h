@@ -6,6 +6,7 @@
 #include "core/matrix.h"
 #include "core/point3d.h"
 #include "core/scene_records.h"
+#include "core/triangulation_state.h"
 
 namespace brisel {
 
@@ -76,6 +77,7 @@ struct DocumentState {
   CameraState Camera;
   DisplayState Display;
   EditStrokeState Edit;
+  TriangulationState Triangulation;
 };
 
 }  // namespace brisel

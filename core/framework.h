@@ -9,9 +9,10 @@ namespace brisel {
 // What a standard file dialog is asked to show.
 struct FileDialogRequest {
   bool Save = false;
-  std::string DefaultExtension;  // used when the typed name has none
   std::string InitialName;
-  std::string Filter;  // "label| pattern|label| pattern||"
+  // "label| pattern|label| pattern||"; a saved name typed without extension
+  // takes the extension of the chosen filter (see core/file_filter.h).
+  std::string Filter;
   bool OverwritePrompt = true;
   bool HideReadOnly = true;
 };

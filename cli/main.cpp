@@ -1,0 +1,73 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/subcommands.h"
+
+namespace brisel::cli {
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"mesh", "polygonize a model and write its meshes as OBJ",
+     "usage: brisel-cli mesh MODEL.skt -o OUT.obj [--full-field] [--cube-size S] [--cube-bounds N]\n"
+     "  Loads the model as File Open does (every object polygonized) and writes all meshes.\n"
+     "  --full-field     evaluate every cross-section model (default: fast circular field)\n"
+     "  --cube-size S    polygonizer cube edge length (default 0.5)\n"
+     "  --cube-bounds N  cubes visited at most N from the start cube (default 30)\n",
+     RunMesh},
+    {"field", "print the field of the current object at a point",
+     "usage: brisel-cli field MODEL.skt X Y Z [--full-field]\n"
+     "  Prints the field of the model's current (last) object at (X, Y, Z), 17 significant digits.\n",
+     RunField},
+    {"info", "list a model's objects, groups, segments, joints and colours",
+     "usage: brisel-cli info MODEL.skt\n", RunInfo},
+};
+
+void PrintOverview(std::FILE* out) {
+  std::fprintf(out, "usage: brisel-cli COMMAND [ARGS...]   (brisel-cli COMMAND --help for details)\n");
+  for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %-8s %s\n", command.Name, command.Summary);
+}
+
+}  // namespace
+
+const Subcommand& FindSubcommand(const char* name) {
+  for (const Subcommand& command : kSubcommands)
+    if (std::strcmp(command.Name, name) == 0) return command;
+  std::abort();  // only called with names from the table
+}
+
+int UsageError(const Subcommand& command, const std::string& message) {
+  std::fprintf(stderr, "brisel-cli %s: %s\n%s", command.Name, message.c_str(), command.Usage);
+  return kExitUsage;
+}
+
+}  // namespace brisel::cli
+
+int main(int argc, char** argv) {
+  using namespace brisel::cli;
+  if (argc < 2) {
+    PrintOverview(stderr);
+    return kExitUsage;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintOverview(stdout);
+    return kExitOk;
+  }
+  for (const Subcommand& command : kSubcommands) {
+    if (name != command.Name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& arg : args) {
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(command.Usage, stdout);
+        return kExitOk;
+      }
+    }
+    return command.Run(args);
+  }
+  std::fprintf(stderr, "brisel-cli: unknown command '%s'\n", name.c_str());
+  PrintOverview(stderr);
+  return kExitUsage;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "core/document_state.h"
+#include "core/scene.h"
+
+namespace brisel::cli {
+
+// Loads a model file as File Open does, without polygonizing; prints
+// "Failed to load file!" with the path to stderr when it cannot be read.
+bool LoadModelOrReport(const std::string& path, Scene& scene, DocumentState& document);
+
+}  // namespace brisel::cli

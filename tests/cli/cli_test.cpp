@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/scene.h"
+#include "core/skeleton_text.h"
+#include "implicit/convolution_field.h"
+#include "support/mesh_checks.h"
+#include "support/temp_folder.h"
+
+namespace brisel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+struct RunResult {
+  int Status;
+  std::string Out;  // standard output only
+};
+
+// Runs brisel-cli with the arguments; standard error goes to errPath.
+RunResult RunCli(const std::string& arguments, const std::string& errPath) {
+  const std::string command = std::string(BRISEL_CLI) + " " + arguments + " 2>" + errPath;
+  RunResult result{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.Out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  std::string Example(const char* name) const { return std::string(BRISEL_EXAMPLES) + "/" + name; }
+  std::string Err() const { return testing::ReadFile(errPath); }
+  testing::TempFolder folder;
+  std::string errPath = folder.File("stderr.txt");
+};
+
+TEST_F(CliTest, MeshWritesObjAndReportsOnStderrOnly) {
+  const std::string obj = folder.File("figure.obj");
+  const RunResult run = RunCli("mesh " + Example("stick_figure.skt") + " -o " + obj, errPath);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_THAT(Err(), MatchesRegex("(.|\n)*[0-9]+ triangles, [0-9]+ vertices\n(.|\n)*"));
+  EXPECT_THAT(Err(), HasSubstr("Polygonize algorithm takes "));
+  const std::string text = testing::ReadFile(obj);
+  EXPECT_THAT(text, HasSubstr("\nf "));
+}
+
+TEST_F(CliTest, ExitStatuses) {
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {"frobnicate", 2},
+      {"mesh --help", 0},
+      {"field --help", 0},
+      {"info --help", 0},
+      {"mesh " + Example("capsule.skt"), 2},  // no -o
+      {"mesh " + Example("capsule.skt") + " -o x.obj --cube-size zero", 2},
+      {"mesh " + Example("capsule.skt") + " -o x.obj --bogus", 2},
+      {"mesh " + folder.File("missing.skt") + " -o " + folder.File("x.obj"), 1},
+      {"mesh " + Example("capsule.skt") + " -o " + folder.File("no/dir/x.obj"), 1},
+      {"field " + Example("capsule.skt") + " 1 nan 0", 2},
+      {"info " + folder.File("missing.skt"), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunCli(c.arguments, errPath).Status, c.status) << c.arguments;
+}
+
+TEST_F(CliTest, FieldPrintsSeventeenDigitsOfTheCurrentObject) {
+  const RunResult run = RunCli("field " + Example("two_objects.skt") + " 3 -1.2 0.2", errPath);
+  ASSERT_EQ(run.Status, 0);
+  Scene scene;
+  DocumentState document;
+  ASSERT_EQ(ReadSkeletonText(Example("two_objects.skt"), scene, document), 0);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.17g\n", FastField(*scene.CurrentObject, 3, -1.2, 0.2));
+  EXPECT_EQ(run.Out, expected);
+  const RunResult full = RunCli("field " + Example("two_objects.skt") + " 3 -1.2 0.2 --full-field", errPath);
+  EXPECT_EQ(full.Status, 0);
+}
+
+TEST_F(CliTest, InfoListsObjectsGroupsAndColours) {
+  const RunResult run = RunCli("info " + Example("two_objects.skt"), errPath);
+  ASSERT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Out, HasSubstr("objects: 2\n"));
+  EXPECT_THAT(run.Out, HasSubstr("object 0: groups 2, segments 3, joints 5, colour (0.85, 0.2, 0.15, 1)\n"));
+  EXPECT_THAT(run.Out, HasSubstr("object 1: groups 1, segments 3, joints 4"));
+}
+
+TEST_F(CliTest, EveryExampleMeshesIntoClosedSurfaces) {
+  for (const char* name : {"capsule.skt", "stick_figure.skt", "two_objects.skt"}) {
+    const std::string obj = folder.File("example.obj");
+    ASSERT_EQ(RunCli("mesh " + Example(name) + " -o " + obj + " --full-field", errPath).Status, 0) << name;
+    std::vector<int> indices;
+    std::istringstream in(testing::ReadFile(obj));
+    for (std::string line; std::getline(in, line);) {
+      int a, b, c;
+      if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3) indices.insert(indices.end(), {a, b, c});
+    }
+    EXPECT_TRUE(testing::IsClosedMesh(indices)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace brisel

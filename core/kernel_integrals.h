@@ -15,8 +15,9 @@ struct KernelIntegrals {
 };
 
 inline KernelIntegrals EvaluateKernel(double s, double a, double t, double c) {
-  if (s == 0.0) {
-    // The kernel is the constant 1: the limits of the closed form as S -> 0.
+  if (s * s == 0.0) {
+    // The kernel is the constant 1: the limits of the closed form as S -> 0
+    // (also where S is so small that its square underflows).
     return {a, a * a * 0.5};
   }
   const double rootC = std::sqrt(c);

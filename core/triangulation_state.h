@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/point3d.h"
@@ -43,8 +44,20 @@ struct TriangulationInput {
   int NumberOfHoles() const { return static_cast<int>(Holes.size() / 2); }
 };
 
+// How the triangulation library is run. It runs in a helper process of its
+// own, because it ends the process on internal errors and can crash or loop on
+// degenerate outlines; the program only loses that one triangulation.
+struct TriangulationSettings {
+  // The helper executable; when empty it is looked for next to the running
+  // executable, then in the environment variable BRISEL_TRIANGULATE.
+  std::string HelperPath;
+  // A helper still running after this long is killed and the call fails.
+  double TimeLimitSeconds = 10.0;
+};
+
 // The last outline's triangulation, kept per document.
 struct TriangulationState {
+  TriangulationSettings Settings;
   TriangulationInput Input;
   std::vector<TriangleRecord> OutlineTriangles;
   std::vector<int> TerminalTriangles;

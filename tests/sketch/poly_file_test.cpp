@@ -1,0 +1,256 @@
+#include "sketch/poly_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/document_state.h"
+#include "core/scene.h"
+#include "sketch/poly_commands.h"
+#include "support/recording_framework.h"
+#include "support/temp_folder.h"
+
+namespace brisel {
+namespace {
+
+const std::string kData = BRISEL_TEST_DATA;
+
+// A record no reader result looks like, to see that failures leave it alone.
+TriangulationInput Sentinel() {
+  TriangulationInput input;
+  input.Points = {7, 8, 9, 10, 11, 12};
+  input.Segments = {0, 1};
+  input.Holes = {1, 1};
+  return input;
+}
+
+void ExpectSentinel(const TriangulationInput& input) {
+  EXPECT_EQ(input.Points, Sentinel().Points);
+  EXPECT_EQ(input.Segments, Sentinel().Segments);
+  EXPECT_EQ(input.Holes, Sentinel().Holes);
+  EXPECT_EQ(input.NumberOfPointAttributes, 0);
+}
+
+TEST(PolyFileTest, VertexLineIsScaledByTenOnReadingAndWrittenAsHeld) {
+  testing::TempFolder folder;
+  testing::RecordingFramework framework;
+  const std::string source = folder.File("in.poly");
+  testing::WriteFile(source, "1 2 0 0\n0 1.5 2\n0 0\n0\n");
+  TriangulationInput input;
+  ASSERT_TRUE(ReadPolyFile(source, input, framework));
+  EXPECT_EQ(input.Points, (std::vector<double>{15.0, 20.0}));
+
+  const std::string target = folder.File("out.poly");
+  ASSERT_TRUE(WritePolyFile(target, input, framework));
+  EXPECT_EQ(testing::ReadFile(target), "1 2 0 0\n0 15.000000 20.000000 \n0 0\n0\n");
+  EXPECT_TRUE(framework.Messages.empty());
+}
+
+TEST(PolyFileTest, ReadsVerticesSegmentsHolesAndOneAttribute) {
+  testing::RecordingFramework framework;
+  TriangulationInput ring;
+  ASSERT_TRUE(ReadPolyFile(kData + "/square_ring.poly", ring, framework));
+  const std::vector<double> corners = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 3, 1, 3, 3, 1, 3};
+  ASSERT_EQ(ring.Points.size(), corners.size());
+  for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_DOUBLE_EQ(ring.Points[i], corners[i]) << i;
+  EXPECT_EQ(ring.Segments, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4}));
+  ASSERT_EQ(ring.Holes.size(), 2u);
+  EXPECT_DOUBLE_EQ(ring.Holes[0], 2.0);
+  EXPECT_DOUBLE_EQ(ring.Holes[1], 2.0);
+  EXPECT_EQ(ring.NumberOfPointAttributes, 0);
+  EXPECT_TRUE(ring.PointAttributes.empty());
+  EXPECT_EQ(ring.NumberOfRegions, 0);
+
+  // Markers after the first attribute and on the segment lines are ignored.
+  TriangulationInput triangle;
+  ASSERT_TRUE(ReadPolyFile(kData + "/triangle_with_attribute.poly", triangle, framework));
+  EXPECT_EQ(triangle.Points, (std::vector<double>{0, 0, 10, 0, 0, 10}));
+  EXPECT_EQ(triangle.NumberOfPointAttributes, 1);
+  EXPECT_EQ(triangle.PointAttributes, (std::vector<double>{5.0, 2.5, -10.0}));
+  EXPECT_EQ(triangle.Segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+  EXPECT_TRUE(triangle.Holes.empty());
+  EXPECT_TRUE(framework.Messages.empty());
+}
+
+TEST(PolyFileTest, WrittenFileReadsBackTenTimesLarger) {
+  testing::TempFolder folder;
+  testing::RecordingFramework framework;
+  TriangulationInput ring;
+  ASSERT_TRUE(ReadPolyFile(kData + "/square_ring.poly", ring, framework));
+  const std::string path = folder.File("ring.poly");
+  ASSERT_TRUE(WritePolyFile(path, ring, framework));
+  const std::string text = testing::ReadFile(path);
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "8 2 0 0\n0 0.000000 0.000000 \n");
+  EXPECT_NE(text.find("\n8 0\n0 0 1 \n"), std::string::npos);
+  EXPECT_NE(text.find("\n1\n0 2.000000 2.000000 \n"), std::string::npos);
+
+  TriangulationInput again;
+  ASSERT_TRUE(ReadPolyFile(path, again, framework));
+  ASSERT_EQ(again.Points.size(), ring.Points.size());
+  for (std::size_t i = 0; i < ring.Points.size(); ++i) EXPECT_DOUBLE_EQ(again.Points[i], 10 * ring.Points[i]);
+  EXPECT_EQ(again.Segments, ring.Segments);
+  EXPECT_DOUBLE_EQ(again.Holes[0], 20.0);
+}
+
+TEST(PolyFileTest, UnopenableFilesAreReportedAndChangeNothing) {
+  testing::TempFolder folder;
+  testing::RecordingFramework framework;
+  TriangulationInput input = Sentinel();
+  const std::string missing = folder.File("missing.poly");
+  EXPECT_FALSE(ReadPolyFile(missing, input, framework));
+  ExpectSentinel(input);
+  const std::string unwritable = folder.File("no/such/folder/out.poly");
+  EXPECT_FALSE(WritePolyFile(unwritable, input, framework));
+  EXPECT_EQ(framework.Messages,
+            (std::vector<std::string>{" Can't load  file: " + missing, " Can't load  file: " + unwritable}));
+}
+
+struct MalformedCase {
+  const char* Name;
+  std::string Text;
+  const char* Problem;  // part of the reported reason
+};
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.Name; }
+
+class MalformedPolyTest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedPolyTest, IsReportedAndLeavesTheRecordUnchanged) {
+  const MalformedCase& bad = GetParam();
+  const PolyParse parse = ParsePolyText(bad.Text);
+  EXPECT_FALSE(parse.Input.has_value());
+  EXPECT_NE(parse.Problem.find(bad.Problem), std::string::npos) << parse.Problem;
+
+  testing::TempFolder folder;
+  testing::RecordingFramework framework;
+  const std::string path = folder.File("bad.poly");
+  testing::WriteFile(path, bad.Text);
+  TriangulationInput input = Sentinel();
+  EXPECT_FALSE(ReadPolyFile(path, input, framework));
+  ExpectSentinel(input);
+  ASSERT_EQ(framework.Messages.size(), 1u);
+  EXPECT_NE(framework.Messages[0].find(path), std::string::npos);
+  EXPECT_NE(framework.Messages[0].find(parse.Problem), std::string::npos);
+}
+
+const std::string kTriangleTail = "0 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedPolyTest,
+    ::testing::Values(
+        MalformedCase{"Empty", "", "line 1 is missing"},
+        MalformedCase{"ShortHeader", "3 2 0\n" + kTriangleTail + "0\n", "line 1: expected 4 numbers"},
+        MalformedCase{"WordInHeader", "three 2 0 0\n" + kTriangleTail + "0\n", "'three' is not an integer"},
+        MalformedCase{"FractionAsNumber", "3 2 0 0\n0.5 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 2: '0.5' is not an integer"},
+        MalformedCase{"WordAsCoordinate", "3 2 0 0\n0 0 zero\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 2: 'zero' is not a finite number"},
+        MalformedCase{"NaNCoordinate", "3 2 0 0\n0 0 0\n1 nan 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 3: 'nan' is not a finite number"},
+        MalformedCase{"HugeVertexCount", "1000000000 2 0 0\n" + kTriangleTail + "0\n",
+                      "1000000000 vertices announced, but only 8 lines follow"},
+        MalformedCase{"NegativeVertexCount", "-3 2 0 0\n" + kTriangleTail + "0\n",
+                      "negative number of vertices"},
+        MalformedCase{"TwoAttributes",
+                      "3 2 2 0\n0 0 0 1 1\n1 1 0 1 1\n2 0 1 1 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "more than one attribute per vertex"},
+        MalformedCase{"MissingAttribute", "3 2 1 0\n" + kTriangleTail + "0\n", "line 2: expected 4 numbers"},
+        MalformedCase{"MissingSegmentHeader", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n", "line 5 is missing"},
+        MalformedCase{"HugeSegmentCount", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n99999 0\n0 0 1\n0\n",
+                      "99999 segments announced"},
+        MalformedCase{"ShortSegmentLine", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1\n2 2 0\n0\n",
+                      "line 7: expected 3 numbers"},
+        MalformedCase{"SegmentEndOutOfRange", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 7\n2 2 0\n0\n",
+                      "segment end 7 is not one of the 3 vertices"},
+        MalformedCase{"MissingHoleHeader", "3 2 0 0\n" + kTriangleTail, "line 9 is missing"},
+        MalformedCase{"MissingHoleLine", "3 2 0 0\n" + kTriangleTail + "1\n",
+                      "1 holes announced, but only 0"},
+        MalformedCase{"BlankLine", "3 2 0 0\n0 0 0\n\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 3: expected 3 numbers"},
+        MalformedCase{
+            "OverlongLine",
+            "3 2 0 0\n0 0 0" + std::string(1100, ' ') + "\n1 1 0\n2 0 1\n" + "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+            "line 2: longer than 1024 characters"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
+
+class PolyCommandTest : public ::testing::Test {
+ protected:
+  PolyCommandTest() {
+    scene_.AppendObject();
+    document_.Edit.BendSourceStroke = {{1, 1, 0}};
+    document_.Edit.BendTargetStroke = {{2, 2, 0}};
+    document_.Edit.BendTargetSamples = {{3, 3, 0}};
+  }
+
+  Scene scene_;
+  DocumentState document_;
+  testing::RecordingFramework framework_;
+};
+
+TEST_F(PolyCommandTest, LoadTriangulatesTheFileAndShowsTheSurface) {
+  framework_.FileAnswers.push_back(kData + "/square_ring.poly");
+  LoadPolyCommand(scene_, document_, framework_);
+
+  ASSERT_EQ(framework_.Dialogs.size(), 1u);
+  const FileDialogRequest& dialog = framework_.Dialogs[0];
+  EXPECT_FALSE(dialog.Save);
+  EXPECT_EQ(dialog.InitialName, "*.poly");
+  EXPECT_EQ(dialog.Filter, "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||");
+  EXPECT_TRUE(dialog.HideReadOnly);
+  EXPECT_TRUE(dialog.OverwritePrompt);
+
+  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(document_.Sketch.OutlineDone);
+  EXPECT_EQ(document_.Triangulation.SleeveTriangles.size(), 8u);
+  EXPECT_EQ(scene_.CurrentObject->SkeletonGraph.Nodes.size(), 8u);
+  // No skeleton is extracted: no joints, no segments, so no mesh.
+  EXPECT_TRUE(scene_.CurrentObject->Joints.empty());
+  EXPECT_TRUE(scene_.CurrentObject->Segments.empty());
+  EXPECT_TRUE(document_.Display.SurfaceShown);
+  EXPECT_TRUE(document_.Display.RebuildDisplayLists);
+  EXPECT_TRUE(document_.Edit.BendSourceStroke.empty());
+  EXPECT_TRUE(document_.Edit.BendTargetStroke.empty());
+  EXPECT_TRUE(document_.Edit.BendTargetSamples.empty());
+}
+
+TEST_F(PolyCommandTest, CancelledOrUnreadableLoadChangesNothing) {
+  testing::TempFolder folder;
+  framework_.FileAnswers.push_back(std::nullopt);
+  framework_.FileAnswers.push_back(folder.File("missing.poly"));
+  for (int attempt = 0; attempt < 2; ++attempt) LoadPolyCommand(scene_, document_, framework_);
+  EXPECT_EQ(framework_.Dialogs.size(), 2u);
+  EXPECT_EQ(framework_.Messages,
+            std::vector<std::string>{" Can't load  file: " + folder.File("missing.poly")});
+  EXPECT_TRUE(document_.Triangulation.Input.Points.empty());
+  EXPECT_TRUE(document_.Triangulation.OutlineTriangles.empty());
+  EXPECT_FALSE(document_.Display.SurfaceShown);
+  EXPECT_EQ(document_.Edit.BendSourceStroke.size(), 1u);
+}
+
+TEST_F(PolyCommandTest, SaveWritesTheInputRecord) {
+  testing::TempFolder folder;
+  document_.Triangulation.Input.Points = {0, 0, 1, 0, 0, 1.5};
+  document_.Triangulation.Input.Segments = {0, 1, 1, 2, 2, 0};
+  document_.Triangulation.Input.Holes = {0.25, 0.25};
+  framework_.FileAnswers.push_back(folder.File("saved.poly"));
+  SavePolyCommand(document_, framework_);
+  ASSERT_EQ(framework_.Dialogs.size(), 1u);
+  EXPECT_TRUE(framework_.Dialogs[0].Save);
+  EXPECT_EQ(framework_.Dialogs[0].Filter, "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||");
+  EXPECT_EQ(testing::ReadFile(folder.File("saved.poly")),
+            "3 2 0 0\n"
+            "0 0.000000 0.000000 \n"
+            "1 1.000000 0.000000 \n"
+            "2 0.000000 1.500000 \n"
+            "3 0\n"
+            "0 0 1 \n"
+            "1 1 2 \n"
+            "2 2 0 \n"
+            "1\n"
+            "0 0.250000 0.250000 \n");
+  EXPECT_TRUE(framework_.Messages.empty());
+}
+
+}  // namespace
+}  // namespace brisel

@@ -51,6 +51,23 @@ struct DisplayState {
   int PolygonMode = kPolygonModeFill;
   bool SurfaceShown = false;
   bool RebuildDisplayLists = false;
+  bool ShowObjects = true;
+  bool ShowCircles = false;
+  bool ClipPlane = false;  // clips at the model plane x = 0
+  bool ShowEdgeInList = false;
+  bool ShowAxes = false;
+  bool ShowSkeleton = true;
+  bool ShowConvPoints = false;  // kept for the settings dialog; nothing draws it
+  bool ShowTriangles = false;
+  bool FillTriangles = false;
+  bool Transparent = false;
+  bool ShowGroupFrames = false;
+  bool ShowVoronoiPoints = false;
+  bool CartoonOutline = false;
+  bool CartoonShading = false;
+  bool DepthGaugeShown = false;
+  double DepthOffset = 0.0;  // accumulated depth drag, shown by the gauge
+  double TransparencyAlpha = 0.5;
 };
 
 // Strokes of the bend and cut operations.

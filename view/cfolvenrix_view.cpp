@@ -1,0 +1,354 @@
+#include "view/cfolvenrix_view.h"
+
+#include "implicit/polygonization_driver.h"
+#include "sketch/group_frame.h"
+#include "sketch/skeleton_inflation.h"
+#include "view/object_selection.h"
+#include "view/scene_renderer.h"
+#include "view/status_text.h"
+
+namespace brisel {
+namespace {
+
+// Keys that flip a display switch.
+struct DisplayKey {
+  int Key;
+  bool DisplayState::*Flag;
+};
+
+constexpr DisplayKey kDisplayKeys[] = {
+    {'A', &DisplayState::Transparent},     {'C', &DisplayState::ShowCircles},
+    {'H', &DisplayState::CartoonOutline},  {'O', &DisplayState::ShowObjects},
+    {'P', &DisplayState::ClipPlane},       {'S', &DisplayState::ShowEdgeInList},
+    {'T', &DisplayState::FillTriangles},   {'V', &DisplayState::ShowVoronoiPoints},
+    {'Y', &DisplayState::CartoonShading},  {'Z', &DisplayState::ShowAxes},
+    {'p', &DisplayState::ShowGroupFrames}, {'t', &DisplayState::ShowTriangles},
+};
+
+}  // namespace
+
+CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework,
+                               GlSurface& surface)
+    : scene_(scene),
+      document_(document),
+      framework_(framework),
+      surface_(surface),
+      renderer_(std::make_unique<SceneRenderer>()) {}
+
+CFolvenrixView::~CFolvenrixView() = default;
+
+void CFolvenrixView::OnCreate() {
+  created_ = true;
+  surface_.MakeCurrent();
+  renderer_->Initialize(camera_);
+  surface_.ReleaseCurrent();
+}
+
+void CFolvenrixView::OnSize(int width, int height) {
+  // The projection is loaded at every frame, so a resize needs no context.
+  projection_ = ResizeViewport(camera_, document_.Camera, width, height);
+  strokeTracker_.Metrics = camera_.Metrics;
+}
+
+void CFolvenrixView::OnPaint() {
+  if (!created_) return;
+  surface_.MakeCurrent();
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  surface_.SwapBuffers();
+  surface_.ReleaseCurrent();
+}
+
+void CFolvenrixView::DestroyDisplayLists() {
+  if (!created_) return;
+  surface_.MakeCurrent();
+  renderer_->DestroyDisplayLists();
+  surface_.ReleaseCurrent();
+}
+
+bool CFolvenrixView::HasClientArea() const {
+  return camera_.Metrics.ClientWidth > 0 && camera_.Metrics.ClientHeight > 0;
+}
+
+void CFolvenrixView::Redraw() { surface_.RequestRedraw(); }
+
+void CFolvenrixView::OnLeftDown(int x, int y, InputFlags /*flags*/) {
+  if (document_.Display.SurfaceShown) {
+    camera_.LastMouseX = x;
+    camera_.LastMouseY = y;
+  }
+}
+
+void CFolvenrixView::OnRightDown(int x, int y, InputFlags /*flags*/) {
+  if (document_.Display.SurfaceShown) {
+    camera_.LastMouseX = x;
+    camera_.LastMouseY = y;
+  }
+}
+
+void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) {}
+
+void CFolvenrixView::OnMouseMove(int x, int y, InputFlags /*flags*/, bool leftDown, bool rightDown) {
+  if (!HasClientArea()) return;
+  if (document_.Display.SurfaceShown) {
+    if (mode_ == ModeRotateZoom && leftDown)
+      RotateDrag(camera_, document_.Camera, scene_.CurrentObject, x, y);
+    if (mode_ == ModeTranslate) {
+      if (leftDown) TranslateDrag(camera_, document_.Camera, scene_.CurrentObject, x, y);
+      if (rightDown) DepthDrag(camera_, document_.Camera, y);
+    }
+    camera_.LastMouseX = x;
+    camera_.LastMouseY = y;
+    Redraw();
+    return;
+  }
+  if (mode_ == ModeSketch) {
+    if (leftDown && AddStrokeSample(strokeTracker_, document_, x, y)) Redraw();
+    const Point3D c = SketchPlanePoint(camera_.Metrics, x, y, document_.Camera.ViewScale);
+    statusText_ = SketchStatusText(c.x, c.y);
+  }
+}
+
+void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
+  if (!HasClientArea()) return;
+  // A Ctrl release is the surface pick for attaching components.
+  if (flags.Ctrl) return;
+  if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
+    FinishStroke(strokeTracker_, scene_, document_, framework_, x, y);
+    // A finished outline ends in a polygonization, which shows the surface.
+    if (document_.Display.SurfaceShown) ShowPolygonizedSurface();
+    Redraw();
+  }
+}
+
+void CFolvenrixView::OnMouseWheel(int delta, int /*x*/, int /*y*/, InputFlags /*flags*/) {
+  ZoomStep(document_.Camera, delta);
+  Redraw();
+}
+
+std::string CFolvenrixView::StatusText() const { return statusText_; }
+
+void CFolvenrixView::ShowPolygonizedSurface() {
+  if (mode_ != ModeSkeleton) mode_ = ModeRotateZoom;
+  Redraw();
+}
+
+void CFolvenrixView::Polygonize() {
+  if (scene_.CurrentObject == nullptr) return;
+  PolygonizeCommand(scene_, document_, framework_);
+  ShowPolygonizedSurface();
+}
+
+void CFolvenrixView::ToggleAndRedraw(bool& flag) {
+  flag = !flag;
+  Redraw();
+}
+
+void CFolvenrixView::OnChar(int key) {
+  HandleKey(key);
+  Redraw();
+}
+
+void CFolvenrixView::HandleKey(int key) {
+  switch (key) {
+    case ' ':
+      ResetCamera(camera_, document_.Camera);
+      return;
+    case ',':
+      StepSkeletalPoint(scene_, document_.Selection, -1);
+      return;
+    case '.':
+      StepSkeletalPoint(scene_, document_.Selection, +1);
+      return;
+    case '[':
+      SelectPreviousObject(scene_);
+      return;
+    case ']':
+      SelectNextObject(scene_);
+      return;
+    case '0':
+      camera_.PerspectiveProjection = !camera_.PerspectiveProjection;
+      return;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case 'n':
+      ApplyGroupKey(scene_, document_.Selection, static_cast<char>(key));
+      return;
+    case 'a':
+    case 'x':
+    case 'y':
+    case 'z':
+      ApplyPresetView(static_cast<char>(key), camera_, document_.Camera, document_.Selection);
+      return;
+    default:
+      break;
+  }
+  DisplayState& display = document_.Display;
+  for (const DisplayKey& entry : kDisplayKeys) {
+    if (entry.Key == key) display.*entry.Flag = !(display.*entry.Flag);
+  }
+}
+
+bool CFolvenrixView::OnCommand(int id) {
+  DisplayState& display = document_.Display;
+  switch (id) {
+    case kCmdTriangulate:
+      TriangulateCommand(scene_, document_, framework_);
+      Redraw();
+      return true;
+    case kCmdRedraw:
+      ClearWorkingStrokes(document_);
+      Redraw();
+      return true;
+    case kCmdPolygonize:
+      Polygonize();
+      return true;
+    case kCmdPolygonizeAll:
+      if (scene_.CurrentObject != nullptr) {
+        PolygonizeAll(scene_, document_, framework_);
+        Redraw();
+      }
+      return true;
+    case kCmdFastEvaluation:
+      ToggleAndRedraw(document_.FastEvaluation);
+      return true;
+    case kCmdRotateZoom:
+      mode_ = ModeRotateZoom;
+      return true;
+    case kCmdTranslate:
+      mode_ = ModeTranslate;
+      return true;
+    case kCmdReset:
+      ResetCamera(camera_, document_.Camera);
+      Redraw();
+      return true;
+    case kCmdWireframe:
+      display.PolygonMode = kPolygonModeLine;
+      display.ShowSkeleton = false;
+      if (mode_ == ModeSkeleton) {
+        mode_ = ModeRotateZoom;
+        Polygonize();
+      }
+      Redraw();
+      return true;
+    case kCmdSolid:
+      display.PolygonMode = kPolygonModeFill;
+      display.ShowSkeleton = false;
+      if (mode_ == ModeSkeleton) mode_ = ModeRotateZoom;
+      Redraw();
+      return true;
+    case kCmdSketch:
+      mode_ = ModeSketch;
+      SketchCommand(document_);
+      return true;
+    case kCmdSketchInnerPart:
+      mode_ = ModeSketch;
+      SketchInnerPartCommand(document_);
+      return true;
+    case kCmdNewObject:
+    case kCmdNewObjects:
+      mode_ = ModeSketch;
+      NewObjectCommand(document_);
+      return true;
+    case kCmdSketchLine:
+      ToggleSketchLine(document_);
+      Redraw();
+      return true;
+    case kCmdNegativeSketch:
+      ToggleNegativeSketch(document_);
+      Redraw();
+      return true;
+    case kCmdSkeleton:
+      mode_ = ModeSkeleton;
+      display.ShowSkeleton = true;
+      Redraw();
+      return true;
+    case kCmdGuideLines:
+      ToggleAndRedraw(display.ShowAxes);
+      return true;
+    case kCmdLocalRotate:
+      document_.Camera.LocalRotate = !document_.Camera.LocalRotate;
+      return true;
+    case kCmdGroupSelection:
+      ToggleAndRedraw(document_.Selection.GroupSelection);
+      return true;
+    case kCmdNextObject:
+      SelectNextObject(scene_);
+      Redraw();
+      return true;
+    case kCmdPreviousObject:
+      SelectPreviousObject(scene_);
+      Redraw();
+      return true;
+    case kCmdNextSkeletalPoint:
+      StepSkeletalPoint(scene_, document_.Selection, +1);
+      Redraw();
+      return true;
+    case kCmdPreviousSkeletalPoint:
+      StepSkeletalPoint(scene_, document_.Selection, -1);
+      Redraw();
+      return true;
+    case kCmdTolerance:
+    case kCmdAddToPreviousList:
+    case kCmdLoadTexture:
+      return true;  // enabled items without an effect
+    default:
+      return false;
+  }
+}
+
+std::optional<CommandUiState> CFolvenrixView::OnUpdateCommand(int id) {
+  const DisplayState& display = document_.Display;
+  const auto checked = [](bool on) { return CommandUiState{true, on}; };
+  switch (id) {
+    case kCmdRedraw:
+      return CommandUiState{document_.Sketch.RedrawEnabled, false};
+    case kCmdRotateZoom:
+      return checked(mode_ == ModeRotateZoom);
+    case kCmdTranslate:
+      return checked(mode_ == ModeTranslate);
+    case kCmdWireframe:
+      return checked(display.PolygonMode == kPolygonModeLine);
+    case kCmdSolid:
+      return checked(display.PolygonMode == kPolygonModeFill);
+    case kCmdSketch:
+      return checked(mode_ == ModeSketch);
+    case kCmdSketchInnerPart:
+      return checked(UpdateSketchInnerPartCheck(mode_ == ModeSketch, document_.Sketch));
+    case kCmdSketchLine:
+      return checked(document_.Sketch.SketchLine);
+    case kCmdNegativeSketch:
+      return checked(document_.Sketch.NegativeSketch);
+    case kCmdSkeleton:
+      return checked(display.ShowSkeleton);
+    case kCmdGuideLines:
+      return checked(display.ShowAxes);
+    case kCmdLocalRotate:
+      return checked(document_.Camera.LocalRotate);
+    case kCmdGroupSelection:
+      return checked(document_.Selection.GroupSelection);
+    case kCmdFastEvaluation:
+      return checked(document_.FastEvaluation);
+    case kCmdTriangulate:
+    case kCmdPolygonize:
+    case kCmdPolygonizeAll:
+    case kCmdReset:
+    case kCmdNewObject:
+    case kCmdNewObjects:
+    case kCmdNextObject:
+    case kCmdPreviousObject:
+    case kCmdNextSkeletalPoint:
+    case kCmdPreviousSkeletalPoint:
+    case kCmdTolerance:
+    case kCmdAddToPreviousList:
+    case kCmdLoadTexture:
+      return CommandUiState{};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace brisel

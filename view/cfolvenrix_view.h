@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/document_state.h"
+#include "core/framework.h"
+#include "core/scene.h"
+#include "sketch/stroke_capture.h"
+#include "view/command_ids.h"
+#include "view/gl_surface.h"
+#include "view/view_camera.h"
+#include "view/view_mode.h"
+
+namespace brisel {
+
+class SceneRenderer;
+
+// Key state of a mouse event.
+struct InputFlags {
+  bool Shift = false;
+  bool Ctrl = false;
+};
+
+// The 3-D view of one document window: camera, interaction mode, input
+// dispatch, the view commands and the drawing. It knows its window only
+// through GlSurface; positions are client pixels with y growing downward.
+// Input handlers make no OpenGL calls, so dispatch runs without a context;
+// OnCreate, OnSize, OnPaint and DestroyDisplayLists make the context current
+// themselves and release it before returning.
+class CFolvenrixView {
+ public:
+  CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework, GlSurface& surface);
+  ~CFolvenrixView();
+  CFolvenrixView(const CFolvenrixView&) = delete;
+  CFolvenrixView& operator=(const CFolvenrixView&) = delete;
+
+  // Once the GL context can be made current: clear colour, initial modelview,
+  // and the projection of any size that arrived before.
+  void OnCreate();
+  // ResizeViewport; before OnCreate only the size is stored.
+  void OnSize(int width, int height);
+  // RenderFrame: make current, draw, swap, release. Nothing before OnCreate.
+  void OnPaint();
+
+  void OnLeftDown(int x, int y, InputFlags flags);
+  void OnLeftUp(int x, int y, InputFlags flags);
+  void OnRightDown(int x, int y, InputFlags flags);
+  void OnRightUp(int x, int y, InputFlags flags);
+  // The button states are the event's own.
+  void OnMouseMove(int x, int y, InputFlags flags, bool leftDown, bool rightDown);
+  void OnMouseWheel(int delta, int x, int y, InputFlags flags);
+  // A character message; upper and lower case are different keys.
+  void OnChar(int key);
+
+  // True when the view handles id.
+  bool OnCommand(int id);
+  // None when the view has no handler for id (the item is then routed on).
+  std::optional<CommandUiState> OnUpdateCommand(int id);
+
+  // Sketch coordinates under the cursor ("x: 1.234 y: -2.500").
+  std::string StatusText() const;
+
+  // Deletes the objects' display lists; call before the document closes.
+  void DestroyDisplayLists();
+
+  ViewMode Mode() const { return mode_; }
+  const ViewCamera& Camera() const { return camera_; }
+
+ private:
+  bool HasClientArea() const;
+  void Polygonize();
+  // The view's part of a polygonization: back to rotating unless the skeleton is edited.
+  void ShowPolygonizedSurface();
+  void ToggleAndRedraw(bool& flag);
+  void HandleKey(int key);
+  void Redraw();
+
+  Scene& scene_;
+  DocumentState& document_;
+  Framework& framework_;
+  GlSurface& surface_;
+  ViewCamera camera_;
+  StrokeTracker strokeTracker_;  // its metrics follow camera_'s at every resize
+  ViewMode mode_ = ModeSketch;
+  bool created_ = false;
+  ProjectionSetup projection_;
+  std::string statusText_;
+  std::unique_ptr<SceneRenderer> renderer_;
+};
+
+}  // namespace brisel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "core/document_state.h"
+#include "core/scene.h"
+#include "view/texture_font.h"
+#include "view/view_camera.h"
+
+namespace brisel {
+
+// Toon texture object name; the label font takes name 1.
+inline constexpr int kToonTexture = 2;
+
+// The OpenGL side of one view: per-object display lists, the toon texture,
+// the label font, and the frame that draws the scene with them. Every call
+// needs the view's context current.
+class SceneRenderer {
+ public:
+  // The first set-up once the context exists: white clear colour and the
+  // modelview the camera composes with.
+  void Initialize(ViewCamera& view);
+
+  // One frame: lights, camera, display lists when the document asks for
+  // them, then the scene. The caller swaps the buffers.
+  void RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
+                   const ProjectionSetup& projection, bool hasAccumulationBuffer);
+
+  // Deletes every display list this view compiled.
+  void DestroyDisplayLists();
+
+ private:
+  void CompileDisplayLists(const Scene& scene);
+  void DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer);
+  void DrawOpaquePass(const Scene& scene, const DocumentState& document);
+  void DrawTransparentPass(const Scene& scene, const DocumentState& document);
+  void DrawCartoonObjects(const Scene& scene, const DocumentState& document);
+  void DrawCartoonShaded(const Scene& scene, const DocumentState& document);
+  void BuildToonTexture(const Scene& scene);
+
+  int highestList_ = 0;  // lists 1 ... highestList_ may exist
+  bool toonBuilt_ = false;
+  std::vector<float> shadingRows_;
+  LabelFont labelFont_;
+};
+
+}  // namespace brisel

@@ -23,6 +23,18 @@ constexpr Subcommand kSubcommands[] = {
      RunField},
     {"info", "list a model's objects, groups, segments, joints and colours",
      "usage: brisel-cli info MODEL.skt\n", RunInfo},
+    {"sketch", "make a new object from an outline, as sketching does",
+     "usage: brisel-cli sketch (OUTLINE.poly | --stroke POINTS.txt) [-o MODEL.skt] [--obj OUT.obj]\n"
+     "                         [--hf OUT.hf] [--negative] [--line]\n"
+     "  Runs the whole road of a new object: outline, triangulation, skeleton, segments, mesh.\n"
+     "  OUTLINE.poly     a Triangle .poly file, read as Triangle > Load does (coordinates x 10)\n"
+     "  --stroke FILE    one \"x y\" pixel position per line in a 600 x 600 view at the default\n"
+     "                   zoom; a blank line starts an inner contour (a hole)\n"
+     "  -o MODEL.skt     write the model text        --obj OUT.obj  write the mesh\n"
+     "  --hf OUT.hf      write the outline's skeleton as HyperFun (.hf) or a listing (.txt)\n"
+     "  --negative       the new segments subtract   --line         the stroke is an open line\n"
+     "  Prints the triangle, joint, segment and mesh vertex counts; stage times go to stderr.\n",
+     RunSketch},
 };
 
 void PrintOverview(std::FILE* out) {

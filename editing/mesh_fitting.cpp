@@ -1,0 +1,257 @@
+#include "editing/mesh_fitting.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "editing/group_segments.h"
+#include "implicit/convolution_field.h"
+
+namespace brisel {
+namespace {
+
+constexpr int kMaxSweeps = 1001;
+constexpr double kSweepTolerance = 1e-10;
+// Longer tokens are consumed but only this much of them is kept: no statement
+// keyword or number we accept is that long.
+constexpr std::size_t kMaxTokenLength = 256;
+constexpr std::size_t kReadBlock = 1 << 16;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(int c) { return IsBlank(c) || c == '\n'; }
+
+// Whitespace-separated tokens of a text file, read in fixed blocks. Tokens
+// end before their delimiter, so "rest of the line" means the line the token
+// was on.
+class ObjScanner {
+ public:
+  explicit ObjScanner(std::FILE* file) : file_(file), block_(kReadBlock) {}
+
+  int Line() const { return line_; }
+  bool Failed() const { return std::ferror(file_) != 0; }
+
+  // False at the end of the file.
+  bool NextToken(std::string& token) {
+    while (IsSpace(Peek())) Take();
+    return ReadToken(token);
+  }
+
+  // The next token only if it is on the current line.
+  bool NextTokenOnLine(std::string& token) {
+    while (IsBlank(Peek())) Take();
+    if (Peek() == '\n') return false;
+    return ReadToken(token);
+  }
+
+  void SkipLine() {
+    for (int c = Peek(); c != EOF && c != '\n'; c = Peek()) Take();
+  }
+
+ private:
+  bool ReadToken(std::string& token) {
+    token.clear();
+    if (Peek() == EOF) return false;
+    for (int c = Peek(); c != EOF && !IsSpace(c); c = Peek()) {
+      if (token.size() < kMaxTokenLength) token.push_back(static_cast<char>(c));
+      Take();
+    }
+    return true;
+  }
+
+  int Peek() {
+    if (next_ == filled_) {
+      if (std::feof(file_) || std::ferror(file_)) return EOF;
+      filled_ = std::fread(block_.data(), 1, block_.size(), file_);
+      next_ = 0;
+      if (filled_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(block_[next_]);
+  }
+
+  void Take() {
+    if (block_[next_] == '\n') ++line_;
+    ++next_;
+  }
+
+  std::FILE* file_;
+  std::vector<char> block_;
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  int line_ = 1;
+};
+
+// A whole token as a finite number ("%lf" also takes a leading plus).
+std::optional<double> ParseNumber(std::string_view text) {
+  if (text.size() >= kMaxTokenLength) return std::nullopt;
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<Point3D> ReadVertex(ObjScanner& scanner, std::string& token) {
+  double coordinates[3];
+  for (double& coordinate : coordinates) {
+    if (!scanner.NextTokenOnLine(token)) return std::nullopt;
+    const std::optional<double> value = ParseNumber(token);
+    if (!value) return std::nullopt;
+    coordinate = *value;
+  }
+  return Point3D{coordinates[0], coordinates[1], coordinates[2]};
+}
+
+}  // namespace
+
+int ReadObjVertices(const std::string& fileName, std::vector<Point3D>& vertices, int* errorLine) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
+  if (!file) return kObjCannotOpen;
+  ObjScanner scanner(file.get());
+  std::vector<Point3D> read;
+  std::string token;
+  token.reserve(kMaxTokenLength);
+  while (scanner.NextToken(token)) {
+    if (token == "v") {
+      const int line = scanner.Line();
+      const std::optional<Point3D> vertex = ReadVertex(scanner, token);
+      if (!vertex) {
+        if (errorLine != nullptr) *errorLine = line;
+        return kObjBadVertex;
+      }
+      read.push_back(*vertex);
+    } else if (token.front() != 'v' || token == "vt" || token == "vn") {
+      // Comments, faces, texture coordinates and normals: nothing to keep.
+      scanner.SkipLine();
+    }
+    // Any other "v..." keyword is dropped alone; its arguments follow as
+    // tokens that do not start with 'v' and take the rest of the line.
+  }
+  // A read error (a folder, a failing disk) must not look like an empty mesh.
+  if (scanner.Failed()) return kObjCannotOpen;
+  vertices.insert(vertices.end(), read.begin(), read.end());
+  return kObjReadOk;
+}
+
+FitNormalEquations AccumulateNormalEquations(std::span<const SkeletonSegment> segments,
+                                             std::span<const Point3D> targets) {
+  FitNormalEquations equations;
+  const std::size_t n = 2 * segments.size();
+  equations.Size = n;
+  equations.M.assign(n * n, 0.0);
+  equations.B.assign(n, 0.0);
+  std::vector<double> row(n);
+  for (const Point3D& target : targets) {
+    for (std::size_t j = 0; j < segments.size(); ++j) {
+      const EndWeights weights = SegmentWeights(segments[j], target);
+      row[2 * j] = weights.IA;
+      row[2 * j + 1] = weights.IB;
+    }
+    // Targets are summed in order, exactly as the rows of A would be.
+    for (std::size_t i = 0; i < n; ++i) {
+      equations.B[i] += row[i];
+      for (std::size_t j = i; j < n; ++j) equations.M[i * n + j] += row[i] * row[j];
+    }
+  }
+  // The products are symmetric bit for bit, so the mirror is what the full sum gives.
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < i; ++j) equations.M[i * n + j] = equations.M[j * n + i];
+  }
+  return equations;
+}
+
+std::vector<double> SolveNonNegativeWeights(const FitNormalEquations& equations) {
+  const std::size_t n = equations.Size;
+  std::vector<double> x = equations.B;
+  std::vector<double> previous(n);
+  for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    previous = x;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* row = &equations.M[i * n];
+      // No target sees this unknown: dividing by nothing would only spread
+      // noise (or NaN) into the other weights.
+      if (row[i] == 0.0) {
+        x[i] = 0.0;
+        continue;
+      }
+      double sigma = 0.0;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j != i) sigma += row[j] * x[j];
+      }
+      sigma -= equations.B[i];
+      sigma = -sigma / row[i];
+      // Also maps an undefined value to 0.
+      x[i] = sigma >= 0.0 ? sigma : 0.0;
+    }
+    double moved = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double d = previous[i] - x[i];
+      moved += d * d;
+    }
+    if (std::sqrt(moved) <= kSweepTolerance) break;
+  }
+  return x;
+}
+
+void FitGroupWeights(ModelObject& object, int groupIndex, std::span<const Point3D> targets) {
+  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= object.Groups.size()) return;
+  const std::vector<std::size_t> members =
+      GroupSegmentIndices(object, object.Groups[static_cast<std::size_t>(groupIndex)]);
+  std::vector<SkeletonSegment> segments;
+  segments.reserve(members.size());
+  for (const std::size_t index : members) segments.push_back(object.Segments[index]);
+  const std::vector<double> x = SolveNonNegativeWeights(AccumulateNormalEquations(segments, targets));
+  for (std::size_t j = 0; j < members.size(); ++j) {
+    SkeletonSegment& segment = object.Segments[members[j]];
+    segment.NormA = x[2 * j];
+    segment.NormB = x[2 * j + 1];
+    segment.NormMid = 1.0;
+  }
+}
+
+FileDialogRequest FitMeshFileDialog() {
+  FileDialogRequest request;
+  request.Save = false;
+  request.InitialName = "*.obj";
+  request.Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||";
+  request.OverwritePrompt = true;
+  request.HideReadOnly = true;
+  return request;
+}
+
+void FitMeshFile(Scene& scene, const SelectionState& selection, Framework& framework) {
+  if (scene.CurrentObject == nullptr) return;
+  const std::optional<std::string> path = framework.ChooseFile(FitMeshFileDialog());
+  if (!path) return;
+  std::vector<Point3D> targets;
+  int badLine = 0;
+  const int result = ReadObjVertices(*path, targets, &badLine);
+  if (result == kObjCannotOpen) {
+    framework.Diagnostic("Fitting: cannot read " + *path + "\n");
+    return;
+  }
+  if (result == kObjBadVertex) {
+    framework.Diagnostic("Fitting: bad vertex in " + *path + " at line " + std::to_string(badLine) + "\n");
+    return;
+  }
+  if (!selection.GroupSelection) return;
+  FitGroupWeights(*scene.CurrentObject, selection.SelectedGroup, targets);
+}
+
+void FitOutline(Scene& scene, const SelectionState& selection) {
+  if (!selection.GroupSelection) return;
+  const std::optional<std::size_t> groupIndex = SelectedGroupIndex(scene, selection);
+  if (!groupIndex) return;
+  std::vector<Point3D> targets;
+  for (const GroupEdge& edge : scene.CurrentObject->Groups[*groupIndex].OutlineEdges)
+    targets.push_back(edge.To);
+  FitGroupWeights(*scene.CurrentObject, selection.SelectedGroup, targets);
+}
+
+}  // namespace brisel

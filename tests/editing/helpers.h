@@ -34,17 +34,74 @@ inline ModelObject& AppendJointedObject(Scene& scene) {
   for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 2}}) {
     const ConvPoint& from = joints[a];
     const ConvPoint& to = joints[b];
-    SkeletonSegment segment = MakeSegment(from.Position, to.Position, from.Radius, to.Radius, from.Kind, to.Kind);
+    SkeletonSegment segment =
+        MakeSegment(from.Position, to.Position, from.Radius, to.Radius, from.Kind, to.Kind);
     segment.EndIdA = from.Id;
     segment.EndIdB = to.Id;
     group.SegmentIndices.push_back(static_cast<int>(object.Segments.size()));
     object.Segments.push_back(segment);
   }
-  group.FrameCorners = {Point3D{0.5, -0.5, 0}, Point3D{3.5, -0.5, 0}, Point3D{0.5, 2.5, 0}, Point3D{3.5, 2.5, 0}};
+  group.FrameCorners = {Point3D{0.5, -0.5, 0}, Point3D{3.5, -0.5, 0}, Point3D{0.5, 2.5, 0},
+                        Point3D{3.5, 2.5, 0}};
   group.HasFrame = true;
   const auto& c = group.FrameCorners;
   group.OutlineEdges = {{c[0], c[1]}, {c[1], c[3]}, {c[3], c[2]}, {c[2], c[0]}};
   return object;
+}
+
+// A copy of every member of a group (copying a group keeps only its
+// segment indices), for comparing a group before and after an edit.
+inline SkeletonGroup WholeCopy(const SkeletonGroup& group) {
+  SkeletonGroup copy = group;
+  copy.OutlineEdges = group.OutlineEdges;
+  copy.ContourStarts = group.ContourStarts;
+  copy.Profile = group.Profile;
+  copy.ProfileStride = group.ProfileStride;
+  copy.ProfilePoints = group.ProfilePoints;
+  copy.HasFrame = group.HasFrame;
+  copy.FrameCorners = group.FrameCorners;
+  return copy;
+}
+
+}  // namespace brisel::testing
+
+namespace brisel::testing {
+
+// Adds a freshly sketched component along the given centres: joints with
+// ids counted on from JointIdCounter (the two ends terminal, the others
+// sleeves), the object's graph replaced by their chain (node k links back
+// in slot 0 and on in slot 1, the root at the first), and one segment per
+// neighbouring pair in a new group. Returns the new group's index.
+inline int AddChainComponent(ModelObject& object, const std::vector<Point3D>& centres, double radius) {
+  const int base = object.JointIdCounter;
+  const int count = static_cast<int>(centres.size());
+  SkeletonGraph graph;
+  graph.NodeCount = count;
+  graph.Root = graph.Auxiliary = count > 0 ? 0 : -1;
+  std::vector<ConvPoint> chain;
+  for (int k = 0; k < count; ++k) {
+    const int kind = k == 0 || k == count - 1 ? 0 : 1;
+    chain.push_back({kind, base + k, centres[static_cast<std::size_t>(k)], radius});
+    object.PointIdMap[base + k] = static_cast<int>(object.Joints.size());
+    object.Joints.push_back(chain.back());
+    GraphNode& node = graph.Nodes.emplace_back();
+    node.Id = base + k;
+    node.Links = {k > 0 ? k - 1 : -1, k + 1 < count ? k + 1 : -1, -1};
+  }
+  object.SkeletonGraph = graph;
+  object.GraphBaseId = base;
+  object.JointIdCounter = base + count;
+  SkeletonGroup& group = object.Groups.emplace_back();
+  for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+    const ConvPoint& a = chain[k];
+    const ConvPoint& b = chain[k + 1];
+    SkeletonSegment segment = MakeSegment(a.Position, b.Position, a.Radius, b.Radius, a.Kind, b.Kind);
+    segment.EndIdA = a.Id;
+    segment.EndIdB = b.Id;
+    group.SegmentIndices.push_back(static_cast<int>(object.Segments.size()));
+    object.Segments.push_back(segment);
+  }
+  return static_cast<int>(object.Groups.size()) - 1;
 }
 
 }  // namespace brisel::testing

@@ -7,6 +7,7 @@
 #include "core/document_archive.h"
 #include "core/skeleton_text.h"
 #include "implicit/polygonization_driver.h"
+#include "sketch/joint_ids.h"
 
 namespace brisel {
 namespace {
@@ -33,14 +34,27 @@ std::optional<DocumentArchive> ReadArchive(const std::string& path) {
 
 void ReportSave(bool saved, Framework& framework) { framework.ShowMessage(saved ? kFileSaved : kFailedToSave); }
 
+// Model files carry no joint ids on their segments: give them back, so that
+// bending and joint drags move the loaded skeleton.
+void RebuildLoadedJointIds(Scene& scene) {
+  for (ModelObject& object : scene.ObjectList) RebuildJointIds(object);
+}
+
+bool ReadTextModel(const std::string& path, Scene& scene, DocumentState& document) {
+  if (ReadSkeletonText(path, scene, document) != 0) return false;
+  RebuildLoadedJointIds(scene);
+  return true;
+}
+
 }  // namespace
 
 bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& document) {
   if (std::optional<DocumentArchive> archive = ReadArchive(path)) {
     LoadDocumentArchive(std::move(*archive), scene, document);
+    RebuildLoadedJointIds(scene);
     return true;
   }
-  return ReadSkeletonText(path, scene, document) == 0;
+  return ReadTextModel(path, scene, document);
 }
 
 void OpenDocument(const std::string& path, Scene& scene, DocumentState& document, Framework& framework) {
@@ -61,7 +75,7 @@ bool SaveDocument(const std::string& path, const Scene& scene, const DocumentSta
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework) {
   const std::optional<std::string> path = ChooseModelFile(framework, false, "*.skt", kSktFilter);
   if (!path) return;
-  if (ReadSkeletonText(*path, scene, document) != 0) {
+  if (!ReadTextModel(*path, scene, document)) {
     framework.ShowMessage(kFailedToLoad);
     return;
   }

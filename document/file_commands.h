@@ -13,8 +13,9 @@ inline constexpr const char* kSktFilter = "skt Files (*.skt)| *.skt|All Files (*
 inline constexpr const char* kObjFilter = "skt Files (*.obj)| *.obj|All Files (*.*)| *.*||";
 
 // Replaces the scene by a model file without polygonizing: a document archive
-// (recognised by its exact size structure) or else the .skt text. False when
-// the file cannot be read; the scene is then unchanged.
+// (recognised by its exact size structure) or else the .skt text, with the
+// segments' joint ids rebuilt. False when the file cannot be read; the scene
+// is then unchanged.
 bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& document);
 
 // The document's open handler: loads the file and polygonizes every object,

@@ -10,7 +10,7 @@
 
 #include "core/matrix.h"
 #include "core/point2d.h"
-#include "editing/joint_ids.h"
+#include "sketch/joint_ids.h"
 #include "editing/object_transform.h"
 #include "sketch/skeleton_graph_ops.h"
 

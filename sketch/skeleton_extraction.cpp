@@ -8,6 +8,7 @@
 
 #include "core/matrix.h"
 #include "core/point2d.h"
+#include "sketch/joint_ids.h"
 #include "sketch/skeleton_graph_ops.h"
 #include "sketch/skeleton_inflation.h"
 
@@ -123,13 +124,6 @@ std::vector<bool> PruneCircles(const std::vector<ConvPoint>& candidates) {
   return keep;
 }
 
-void RebuildPointIdMap(ModelObject& object) {
-  const std::size_t n = object.Joints.size();
-  const std::size_t scaled = static_cast<std::size_t>(1.2 * static_cast<double>(n));
-  object.PointIdMap.clear();
-  object.PointIdMap.rehash(scaled + scaled % 2 + 2);
-  for (std::size_t k = 0; k < n; ++k) object.PointIdMap[object.Joints[k].Id] = static_cast<int>(k);
-}
 
 }  // namespace
 

@@ -59,6 +59,20 @@ TEST_F(FileCommandsTest, ImportTextReplacesScenePolygonizesAndTimes) {
   EXPECT_TRUE(document.Display.SurfaceShown);
 }
 
+TEST_F(FileCommandsTest, LoadingGivesSegmentEndsTheIdsOfTheirJoints) {
+  OpenDocument(std::string(BRISEL_EXAMPLES) + "/stick_figure.skt", scene, document, framework);
+  const ModelObject& figure = *scene.CurrentObject;
+  ASSERT_EQ(figure.Joints.size(), 14u);
+  for (const SkeletonSegment& segment : figure.Segments) {
+    for (const auto& [id, end] : {std::pair{segment.EndIdA, segment.PointA}, std::pair{segment.EndIdB, segment.PointB}}) {
+      ASSERT_EQ(figure.PointIdMap.count(id), 1u);
+      const ConvPoint& joint = figure.Joints[static_cast<std::size_t>(figure.PointIdMap.at(id))];
+      EXPECT_NEAR(joint.Position.x, end.x, 1e-9);
+      EXPECT_NEAR(joint.Position.y, end.y, 1e-9);
+    }
+  }
+}
+
 TEST_F(FileCommandsTest, LoadFailureKeepsSceneAndSays) {
   ModelObject& kept = scene.AppendObject();
   framework.FileAnswers = {folder.File("missing.skt")};

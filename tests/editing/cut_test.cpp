@@ -11,7 +11,7 @@
 
 #include "core/skeleton_text.h"
 #include "editing/helpers.h"
-#include "editing/joint_ids.h"
+#include "sketch/joint_ids.h"
 #include "sketch/skeleton_inflation.h"
 #include "sketch/stroke_capture.h"
 #include "support/recording_framework.h"

@@ -1,4 +1,4 @@
-#include "editing/joint_ids.h"
+#include "sketch/joint_ids.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+
+#include <memory>
+
+#include "app/command_routing.h"
+#include "app/document_manager.h"
+#include "app/profile.h"
+#include "app/recent_file_list.h"
+#include "app/wx_framework.h"
+#include "core/scene.h"
+
+namespace brisel {
+
+class CMainFrame;
+class SplashWindow;
+
+// The application: owns the program-wide scene, the framework services, the
+// profile with the recent-file list and the documents; starts up in the
+// established order and handles the application commands (New, Open, the
+// recent files, Print Setup, About, Exit).
+class CFolvenrixApp : public wxApp, public CommandTarget {
+ public:
+  CFolvenrixApp();
+  ~CFolvenrixApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  bool OnCommand(int id) override;
+  std::optional<CommandUiState> OnUpdateCommand(int id) override;
+
+  Scene& GetScene() { return scene_; }
+  WxFramework& Services() { return framework_; }
+  RecentFileList& RecentFiles() { return recentFiles_; }
+  DocumentManager* Documents() { return documents_.get(); }
+  CMainFrame* MainFrame() { return mainFrame_; }
+
+ private:
+  bool ShowSplash();
+  void CloseSplash();
+  void RecentFilesChanged();
+  void ShowAbout();
+  void ShowPrintSetup();
+
+  Scene scene_;
+  WxFramework framework_;
+  RecentFileList recentFiles_;
+  std::unique_ptr<Profile> profile_;
+  std::unique_ptr<DocumentManager> documents_;
+  CMainFrame* mainFrame_ = nullptr;
+  SplashWindow* splash_ = nullptr;
+  std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once the toolkit runs
+};
+
+}  // namespace brisel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_routing.h"
+#include "app/document_window.h"
+#include "core/document_state.h"
+#include "core/framework.h"
+#include "core/scene.h"
+
+namespace brisel {
+
+class DocumentManager;
+
+// The document of one or more windows: owns the window's interaction state,
+// works on the program-wide scene, and handles the document commands (file
+// commands, Triangle Load/Save, Smoothing, the drawing-style switches,
+// Close). It never marks itself modified, so closing never asks to save.
+class CFolvenrixDoc : public CommandTarget {
+ public:
+  CFolvenrixDoc(Scene& scene, Framework& framework, DocumentManager& manager);
+
+  DocumentState& State() { return state_; }
+  const DocumentState& State() const { return state_; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // The file the document was read from or saved to; empty while untitled.
+  const std::string& PathName() const { return pathName_; }
+  void SetPathName(std::string path) { pathName_ = std::move(path); }
+
+  const std::vector<DocumentWindow*>& Windows() const { return windows_; }
+  void AddWindow(DocumentWindow& window) { windows_.push_back(&window); }
+  void RemoveWindow(DocumentWindow& window);
+
+  // Set once the document is being closed; its windows are on their way out.
+  bool Closing() const { return closing_; }
+  void MarkClosing() { closing_ = true; }
+
+  // Repaints every window of the document.
+  void UpdateAllViews();
+
+  // Reads a model file into the scene and polygonizes it; a failure is told
+  // to the user, and the document stays open either way.
+  void OnOpenDocument(const std::string& path);
+  // Writes the document archive; false (told to the user) when it fails.
+  bool OnSaveDocument(const std::string& path);
+
+  bool OnCommand(int id) override;
+  std::optional<CommandUiState> OnUpdateCommand(int id) override;
+
+ private:
+  // Inverts one of the two exclusive drawing styles.
+  void ToggleExclusiveStyle(bool& style, bool& other);
+
+  Scene& scene_;
+  Framework& framework_;
+  DocumentManager& manager_;
+  DocumentState state_;
+  std::string title_;
+  std::string pathName_;
+  std::vector<DocumentWindow*> windows_;
+  bool closing_ = false;
+};
+
+}  // namespace brisel

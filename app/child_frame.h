@@ -1,0 +1,44 @@
+#pragma once
+
+#include <wx/mdi.h>
+
+#include <string>
+
+#include "app/cfolvenrix_doc.h"
+#include "app/document_window.h"
+#include "app/frame_geometry.h"
+#include "app/view_command_target.h"
+
+namespace brisel {
+
+class DocumentManager;
+class ViewCanvas;
+
+// The frame of one document window: menu 129 and the OpenGL view filling it.
+// The toolkit shows document windows as tabs, each filling the main client
+// area, so the square the frame asks for is a request only.
+class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
+ public:
+  CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, DocumentManager& manager, Scene& scene,
+              Framework& framework, const FrameRect& rect);
+  ~CChildFrame() override;
+
+  CFolvenrixDoc& Document() { return document_; }
+  ViewCanvas& Canvas() { return *canvas_; }
+  // The view's link of the command route.
+  CommandTarget& ViewTarget() { return viewTarget_; }
+
+  CFolvenrixView& View() override;
+  void Redraw() override;
+  void SetWindowTitle(const std::string& title) override;
+  void ActivateWindow() override;
+  void CloseWindow() override;
+
+ private:
+  CFolvenrixDoc& document_;
+  DocumentManager& manager_;
+  ViewCanvas* canvas_;
+  ViewCommandTarget viewTarget_;
+};
+
+}  // namespace brisel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "view/command_ids.h"
+
+namespace brisel {
+
+// One link of the command route (view, document, child frame, main frame,
+// application). A target that handles a command also reports its state.
+class CommandTarget {
+ public:
+  virtual ~CommandTarget() = default;
+  // True when the target ran a handler for id.
+  virtual bool OnCommand(int id) = 0;
+  // None when the target has no handler for id.
+  virtual std::optional<CommandUiState> OnUpdateCommand(int id) = 0;
+};
+
+// The state of the first target along the route with a handler; a command
+// nobody handles is greyed and unchecked. Null links are skipped.
+CommandUiState RouteUpdate(std::span<CommandTarget* const> route, int id);
+
+// Runs the first handler along the route, unless the command is greyed (an
+// accelerator of a greyed item does nothing). True when a handler ran.
+bool RouteCommand(std::span<CommandTarget* const> route, int id);
+
+}  // namespace brisel

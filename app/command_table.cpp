@@ -1,0 +1,292 @@
+#include "app/command_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "view/command_ids.h"
+
+namespace brisel {
+namespace {
+
+constexpr MenuItemSpec kSep{};
+
+constexpr std::array kMainFile{
+    MenuItemSpec{kCmdFileNew, "&New\tCtrl+N"},
+    MenuItemSpec{kCmdFileOpen, "&Open...\tCtrl+O"},
+    kSep,
+    MenuItemSpec{kCmdPrintSetup, "P&rint Setup..."},
+    kSep,
+    MenuItemSpec{kCmdRecentFile, "Recent File"},
+    kSep,
+    MenuItemSpec{kCmdExit, "E&xit"},
+};
+constexpr std::array kViewMenu{
+    MenuItemSpec{kCmdToggleToolbar, "&Toolbar"},
+    MenuItemSpec{kCmdToggleStatusBar, "&Status Bar"},
+};
+constexpr std::array kMainHelp{MenuItemSpec{kCmdAbout, "&About Folvenrix..."}};
+
+constexpr std::array kMainMenus{
+    MenuSpec{"&File", kMainFile},
+    MenuSpec{"&View", kViewMenu},
+    MenuSpec{"&Help", kMainHelp},
+};
+
+constexpr std::array kDocFile{
+    MenuItemSpec{kCmdFileNew, "&New\tCtrl+N"},
+    MenuItemSpec{kCmdFileOpen, "&Open...\tCtrl+O"},
+    MenuItemSpec{kCmdFileClose, "&Close"},
+    MenuItemSpec{kCmdFileSave, "&Save\tCtrl+S"},
+    MenuItemSpec{kCmdFileSaveAs, "Save &As..."},
+    kSep,
+    MenuItemSpec{kCmdExport, "&Export"},
+    MenuItemSpec{kCmdExportText, "Export Text ..."},
+    MenuItemSpec{kCmdImportText, "Import Text ..."},
+    MenuItemSpec{kCmdExportObj, "Export Obj ..."},
+    kSep,
+    MenuItemSpec{kCmdPrint, "&Print...\tCtrl+P"},
+    MenuItemSpec{kCmdPrintPreview, "Print Pre&view"},
+    MenuItemSpec{kCmdPrintSetup, "P&rint Setup..."},
+    kSep,
+    MenuItemSpec{kCmdRecentFile, "Recent File"},
+    kSep,
+    MenuItemSpec{kCmdExit, "E&xit"},
+};
+constexpr std::array kDocEdit{
+    MenuItemSpec{kCmdEditUndo, "&Undo\tCtrl+Z"},   kSep,
+    MenuItemSpec{kCmdEditCut, "Cu&t\tCtrl+X"},     MenuItemSpec{kCmdEditCopy, "&Copy\tCtrl+C"},
+    MenuItemSpec{kCmdEditPaste, "&Paste\tCtrl+V"},
+};
+constexpr std::array kDocSetting{
+    MenuItemSpec{kCmdScaling, "&Scaling"},
+    MenuItemSpec{kCmdTolerance, "&Tolerance"},
+    MenuItemSpec{kCmdLod, "&LOD"},
+    kSep,
+    MenuItemSpec{kCmdUserInterface, "User Interface ..."},
+};
+constexpr std::array kDocAction{
+    MenuItemSpec{kCmdSketch, "&Sketch"},
+    kSep,
+    MenuItemSpec{kCmdTriangulate, "&Triangulate"},
+    MenuItemSpec{kCmdRedraw, "&Redraw"},
+    kSep,
+    MenuItemSpec{kCmdPolygonize, "&Polygonize"},
+    MenuItemSpec{kCmdBend, "&Bend"},
+    MenuItemSpec{kCmdCut, "&Cut"},
+    kSep,
+    MenuItemSpec{kCmdNewObject, "&New Object"},
+    MenuItemSpec{kCmdMergeObject, "&Merge Object"},
+    kSep,
+    MenuItemSpec{kCmdAddToPreviousList, "Add to previous list"},
+    MenuItemSpec{kCmdFitMesh, "Fitting a mesh ..."},
+};
+constexpr std::array kDocTriangle{
+    MenuItemSpec{kCmdTriangleLoad, "Load ..."},
+    MenuItemSpec{kCmdTriangleSave, "Save ..."},
+};
+constexpr std::array kDocTransform{
+    MenuItemSpec{kCmdRotateZoom, "&Rotate and Zoom"},
+    MenuItemSpec{kCmdTranslate, "&Translate"},
+    MenuItemSpec{kCmdReset, "Re&set"},
+    kSep,
+    MenuItemSpec{kCmdLocalRotate, "&Local Rotate"},
+};
+constexpr std::array kDocSelect{
+    MenuItemSpec{kCmdNextObject, "&Next Object"},
+    MenuItemSpec{kCmdPreviousObject, "&Previous Object"},
+    MenuItemSpec{kCmdNextSkeletalPoint, "Next &Skeletal Point"},
+    MenuItemSpec{kCmdPreviousSkeletalPoint, "Previous S&keletal Point"},
+};
+constexpr std::array kDocDisplay{
+    MenuItemSpec{kCmdWireframe, "&Wireframe"},    MenuItemSpec{kCmdSolid, "&Solid"},
+    MenuItemSpec{kCmdSkeleton, "S&keleton"},      kSep,
+    MenuItemSpec{kCmdGuideLines, "&Guide Lines"},
+};
+constexpr std::array kDocWindow{
+    MenuItemSpec{kCmdNewWindow, "&New Window"},
+    MenuItemSpec{kCmdCascade, "&Cascade"},
+    MenuItemSpec{kCmdTile, "&Tile"},
+    MenuItemSpec{kCmdArrangeIcons, "&Arrange Icons"},
+};
+constexpr std::array kDocHelp{MenuItemSpec{kCmdAbout, "&About Brisel..."}};
+
+constexpr std::array kDocMenus{
+    MenuSpec{"&File", kDocFile},        MenuSpec{"&Edit", kDocEdit},
+    MenuSpec{"Setting", kDocSetting},   MenuSpec{"&Action", kDocAction},
+    MenuSpec{"Triangle", kDocTriangle}, MenuSpec{"&Transform", kDocTransform},
+    MenuSpec{"&Select", kDocSelect},    MenuSpec{"&Display", kDocDisplay},
+    MenuSpec{"&View", kViewMenu},       MenuSpec{"&Window", kDocWindow},
+    MenuSpec{"&Help", kDocHelp},
+};
+
+constexpr auto kMainTools = std::to_array<int>({
+    kCmdFileNew,     kCmdFileOpen,       kCmdFileSave,   kCmdPrint,       kCmdAbout,
+    kCmdWindowSaver, kSeparator,         kCmdNewObjects, kCmdSketch,      kCmdSketchInnerPart,
+    kCmdSketchLine,  kCmdNegativeSketch, kCmdFitOutline, kSeparator,      kCmdGroupSelection,
+    kCmdMirror,      kCmdClone,          kSeparator,     kCmdTriangulate, kCmdPolygonize,
+    kCmdBend,        kCmdFastEvaluation, kSeparator,     kCmdRotateZoom,  kCmdTranslate,
+    kCmdReset,       kCmdLoadTexture,    kCmdSkeleton,   kCmdWireframe,   kCmdSolid,
+});
+
+constexpr auto kShapeTools = std::to_array<int>({
+    kCmdGroupParameters,
+    kCmdProfileEditing,
+    kCmdXYProfileEditing,
+    kCmdBlockShape,
+    kCmdSmoothing,
+    kSeparator,
+    kCmdLodSettings,
+    kCmdPolygonizeAll,
+    kSeparator,
+    kCmdChangeDrawingState,
+    kCmdAttachComponents,
+    kCmdCartoonEffects,
+    kCmdCloseWindow,
+});
+
+struct PromptEntry {
+  int Id;
+  std::string_view Text;  // status prompt, "\n", tool tip
+};
+
+// The program's own prompts, then the framework's standard ones.
+constexpr std::array kPrompts{
+    PromptEntry{kCmdTriangulate, "Triangulate the hand-drawn shape\nTriangulate"},
+    PromptEntry{kCmdRedraw, "Redraw the scene\nRedraw"},
+    PromptEntry{kCmdExport, "Export to other file formats\nExport to other file formats"},
+    PromptEntry{kCmdPolygonize, "Polygonize the shape\nPolygonize"},
+    PromptEntry{kCmdRotateZoom, "Rotate and zoom the object\nRotate and Zoom"},
+    PromptEntry{kCmdTranslate, "Translate the object\nTranslate"},
+    PromptEntry{kCmdReset, "Reset to the default position\nReset"},
+    PromptEntry{kCmdWireframe, "Display model as wireframe\nWireframe"},
+    PromptEntry{kCmdSolid, "Display model as solid\nSolid"},
+    PromptEntry{kCmdSketch, "Sketch the outline\nSketch"},
+    PromptEntry{kCmdBend, "Bend the object\nBend"},
+    PromptEntry{kCmdNewObject, "Create a new object\nNew Object"},
+    PromptEntry{kCmdMergeObject, "Merge Object\nMerge Object"},
+    PromptEntry{kCmdLocalRotate, "Rotate the object locally\nLocal Rotate"},
+    PromptEntry{kCmdNextObject, "Select next object\nNext Object"},
+    PromptEntry{kCmdPreviousObject, "Select previous object\nPrevious Object"},
+    PromptEntry{kCmdCut, "Cut the object\nCut"},
+    PromptEntry{kCmdSkeleton, "Display skeleton\nSkeleton"},
+    PromptEntry{kCmdScaling, "Enable scaling in bending\nScaling"},
+    PromptEntry{kCmdTolerance, "Set the tolerance\nTolerance"},
+    PromptEntry{kCmdNextSkeletalPoint, "Select next skeletal point\nNext Skeletal Point"},
+    PromptEntry{kCmdPreviousSkeletalPoint, "Select previous skeletal point\nPrevious Skeletal Point"},
+    PromptEntry{kCmdLod, "Set the level of details\nLOD"},
+    PromptEntry{kCmdGuideLines, "Display Guide Lines\nGuide Lines"},
+    PromptEntry{kCmdUserInterface, "User Interface setting"},
+    PromptEntry{kCmdGroupSelection, "Group selection\nGroup selection"},
+    PromptEntry{kCmdGroupParameters, "Set skeleton group values ...\n group skeleton parameters"},
+    PromptEntry{kCmdFastEvaluation, "Fast evaluation \nFast evaluation"},
+    PromptEntry{kCmdMirror, "Mirror a selected skeleton... \n Mirror"},
+    PromptEntry{kCmdLoadTexture, "Load Texture \n Load Texture"},
+    PromptEntry{kCmdSketchLine, "Skeletone or Guide Line\nSketch Line"},
+    PromptEntry{kCmdClone, "Clone Skeleton\nClone"},
+    PromptEntry{kCmdWindowSaver, "Window Saver\nWindow Saver"},
+    PromptEntry{kCmdSketchInnerPart, "Sketch inner part\nSketch inner part"},
+    PromptEntry{kCmdLodSettings, "Lod Settings\nLOD settings"},
+    PromptEntry{kCmdNewObjects, "New objects\nNew objects"},
+    PromptEntry{kCmdAttachComponents, "Attch Components\nAttch Components"},
+    PromptEntry{kCmdProfileEditing, "Profile editing\nProfile editing"},
+    PromptEntry{kCmdPolygonizeAll, "Polygonize all\nPolygonize all"},
+    PromptEntry{kCmdBlockShape, "Block Shape\nBlock Shape"},
+    PromptEntry{kCmdSmoothing, "Smoothing\nSmoothing"},
+    PromptEntry{kCmdXYProfileEditing, "X-Y Profile editing\nX-Y Profile editing"},
+    PromptEntry{kCmdCartoonEffects, "Carton effects\nCarton effects"},
+    PromptEntry{kCmdCloseWindow, "Close window\nClose window"},
+    PromptEntry{kCmdChangeDrawingState, "Change drawing state\nChange drawing state"},
+    PromptEntry{kCmdFitMesh, "Fitting a mesh ..."},
+    PromptEntry{kCmdRecentFile, "Open this document"},
+    PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
+    PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
+    PromptEntry{kCmdToggleToolbar, "Show or hide the toolbar\nToggle ToolBar"},
+    PromptEntry{kCmdToggleStatusBar, "Show or hide the status bar\nToggle StatusBar"},
+    PromptEntry{kCmdFileNew, "Create a new document\nNew"},
+    PromptEntry{kCmdFileOpen, "Open an existing document\nOpen"},
+    PromptEntry{kCmdFileClose, "Close the active document\nClose"},
+    PromptEntry{kCmdFileSave, "Save the active document\nSave"},
+    PromptEntry{kCmdFileSaveAs, "Save the active document with a new name\nSave As"},
+    PromptEntry{kCmdPrintSetup, "Change the printer and printing options\nPrint Setup"},
+    PromptEntry{kCmdPrint, "Print the active document\nPrint"},
+    PromptEntry{kCmdPrintDirect, "Print the active document using current options\nQuick Print"},
+    PromptEntry{kCmdPrintPreview, "Display full pages\nPrint Preview"},
+    PromptEntry{kCmdEditUndo, "Undo the last action\nUndo"},
+    PromptEntry{kCmdEditCut, "Cut the selection and put it on the Clipboard\nCut"},
+    PromptEntry{kCmdEditCopy, "Copy the selection and put it on the Clipboard\nCopy"},
+    PromptEntry{kCmdEditPaste, "Insert Clipboard contents\nPaste"},
+    PromptEntry{kCmdNewWindow, "Open another window for the active document\nNew Window"},
+    PromptEntry{kCmdArrangeIcons, "Arrange icons at the bottom of the window\nArrange Icons"},
+    PromptEntry{kCmdCascade, "Arrange windows so they overlap\nCascade Windows"},
+    PromptEntry{kCmdTile, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    PromptEntry{kCmdNextPane, "Switch to the next window pane\nNext Pane"},
+    PromptEntry{kCmdPreviousPane, "Switch back to the previous window pane\nPrevious Pane"},
+};
+
+constexpr std::array kCheckCommands{
+    kCmdRotateZoom,
+    kCmdTranslate,
+    kCmdWireframe,
+    kCmdSolid,
+    kCmdSketch,
+    kCmdBend,
+    kCmdLocalRotate,
+    kCmdSkeleton,
+    kCmdScaling,
+    kCmdGuideLines,
+    kCmdGroupSelection,
+    kCmdFastEvaluation,
+    kCmdSketchLine,
+    kCmdSketchInnerPart,
+    kCmdAttachComponents,
+    kCmdCartoonEffects,
+    kCmdChangeDrawingState,
+    kCmdNegativeSketch,
+    kCmdFitOutline,
+    kCmdToggleToolbar,
+    kCmdToggleStatusBar,
+};
+
+// Commands reached only through accelerators.
+constexpr std::array kAcceleratorOnly{kCmdNextPane, kCmdPreviousPane};
+
+template <typename Range>
+bool Contains(const Range& range, int id) {
+  return std::find(std::begin(range), std::end(range), id) != std::end(range);
+}
+
+bool InMenus(std::span<const MenuSpec> menus, int id) {
+  return std::any_of(menus.begin(), menus.end(), [id](const MenuSpec& menu) {
+    return std::any_of(menu.Items.begin(), menu.Items.end(),
+                       [id](const MenuItemSpec& item) { return item.Id == id; });
+  });
+}
+
+}  // namespace
+
+std::span<const MenuSpec> MainFrameMenus() { return kMainMenus; }
+std::span<const MenuSpec> DocumentMenus() { return kDocMenus; }
+std::span<const int> MainToolbarCommands() { return kMainTools; }
+std::span<const int> ShapeToolbarCommands() { return kShapeTools; }
+
+CommandPrompt PromptOf(int id) {
+  if (IsRecentFileCommand(id)) id = kCmdRecentFile;
+  const auto entry =
+      std::find_if(kPrompts.begin(), kPrompts.end(), [id](const PromptEntry& e) { return e.Id == id; });
+  if (entry == kPrompts.end()) return {};
+  const std::size_t newline = entry->Text.find('\n');
+  if (newline == std::string_view::npos) return {entry->Text, {}};
+  return {entry->Text.substr(0, newline), entry->Text.substr(newline + 1)};
+}
+
+bool IsCheckCommand(int id) { return Contains(kCheckCommands, id); }
+
+bool IsRecentFileCommand(int id) { return id >= kCmdRecentFile && id < kCmdRecentFile + kRecentFileCapacity; }
+
+bool IsTableCommand(int id) {
+  if (id == kSeparator) return false;
+  return IsRecentFileCommand(id) || InMenus(kDocMenus, id) || InMenus(kMainMenus, id) ||
+         Contains(kMainTools, id) || Contains(kShapeTools, id) || Contains(kAcceleratorOnly, id);
+}
+
+}  // namespace brisel

@@ -1,0 +1,3 @@
+#include "app/cfolvenrix_app.h"
+
+wxIMPLEMENT_APP(brisel::CFolvenrixApp);

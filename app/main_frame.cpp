@@ -1,0 +1,177 @@
+#include "app/main_frame.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "app/accelerators.h"
+#include "app/app_strings.h"
+#include "app/child_frame.h"
+#include "app/command_table.h"
+#include "app/menu_builder.h"
+#include "app/toolbar_builder.h"
+
+namespace brisel {
+namespace {
+
+constexpr int kMainIconSize = 16;
+constexpr int kShapeIconSize = 24;
+
+}  // namespace
+
+CMainFrame::CMainFrame(DocumentManager& documents, Scene& scene, Framework& framework,
+                       CommandTarget& application, const RecentFileList& recentFiles)
+    : documents_(documents),
+      scene_(scene),
+      framework_(framework),
+      application_(application),
+      recentFiles_(recentFiles) {}
+
+bool CMainFrame::Create(const FrameRect& rect) {
+  if (!wxMDIParentFrame::Create(nullptr, wxID_ANY, kMainWindowTitle, wxPoint(rect.X, rect.Y),
+                                wxSize(rect.Width, rect.Height),
+                                wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU))
+    return false;
+  SetMenuBar(BuildMenuBar(MainFrameMenus()));
+  SetAcceleratorTable(MainAccelerators());
+
+  mainToolBar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+  if (mainToolBar_ == nullptr || !PopulateToolBar(*mainToolBar_, MainToolbarCommands(), kMainIconSize))
+    return false;
+  shapeToolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_VERTICAL | wxTB_FLAT);
+  if (!PopulateToolBar(*shapeToolBar_, ShapeToolbarCommands(), kShapeIconSize)) return false;
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  sizer->Add(shapeToolBar_, 0, wxEXPAND);
+  sizer->Add(GetClientWindow(), 1, wxEXPAND);
+  SetSizer(sizer);
+
+  // Two halves: menu and tool prompts, then the view's sketch coordinates.
+  if (CreateStatusBar(2) == nullptr) return false;
+  UpdateRecentFileMenus();
+
+  Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    UpdateTitle();
+    event.Skip();
+  });
+  return true;
+}
+
+CChildFrame* CMainFrame::ActiveChildFrame() const { return dynamic_cast<CChildFrame*>(GetActiveChild()); }
+
+std::vector<CommandTarget*> CMainFrame::Route() {
+  CChildFrame* child = ActiveChildFrame();
+  if (child == nullptr || child->Document().Closing()) return {this, &application_};
+  return {&child->ViewTarget(), &child->Document(), this, &application_};
+}
+
+CommandUiState CMainFrame::CommandState(int id) { return RouteUpdate(Route(), id); }
+
+bool CMainFrame::RunCommand(int id) { return RouteCommand(Route(), id); }
+
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+  const int id = CommandOfToolkitId(event.GetId());
+  if (!IsTableCommand(id)) {
+    event.Skip();
+    return;
+  }
+  RunCommand(id);
+}
+
+void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
+  const int id = CommandOfToolkitId(event.GetId());
+  if (!IsTableCommand(id)) {
+    event.Skip();
+    return;
+  }
+  const CommandUiState state = CommandState(id);
+  event.Enable(state.Enabled);
+  if (IsCheckCommand(id)) event.Check(state.Checked);
+}
+
+bool CMainFrame::OnCommand(int id) {
+  CChildFrame* child = ActiveChildFrame();
+  switch (id) {
+    case kCmdToggleToolbar:
+      ShowToolBars(!mainToolBar_->IsShown());
+      return true;
+    case kCmdToggleStatusBar:
+      GetStatusBar()->Show(!GetStatusBar()->IsShown());
+      SendSizeEvent();
+      return true;
+    case kCmdNewWindow:
+      if (child != nullptr) documents_.NewWindow(child->Document());
+      return true;
+    case kCmdCascade:
+      Cascade();
+      return true;
+    case kCmdTile:
+      Tile();
+      return true;
+    case kCmdArrangeIcons:
+      ArrangeIcons();
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<CommandUiState> CMainFrame::OnUpdateCommand(int id) {
+  switch (id) {
+    case kCmdToggleToolbar:
+      return CommandUiState{true, mainToolBar_->IsShown()};
+    case kCmdToggleStatusBar:
+      return CommandUiState{true, GetStatusBar()->IsShown()};
+    case kCmdNewWindow:
+      return CommandUiState{ActiveChildFrame() != nullptr, false};
+    case kCmdCascade:
+    case kCmdTile:
+    case kCmdArrangeIcons:
+      return CommandUiState{};
+    default:
+      return std::nullopt;
+  }
+}
+
+void CMainFrame::ShowToolBars(bool show) {
+  mainToolBar_->Show(show);
+  shapeToolBar_->Show(show);
+  Layout();
+  SendSizeEvent();
+}
+
+DocumentWindow* CMainFrame::CreateDocumentWindow(CFolvenrixDoc& document) {
+  const wxSize client = GetClientWindow()->GetClientSize();
+  auto* child = new CChildFrame(*this, document, documents_, scene_, framework_,
+                                ChildFrameRect(client.GetWidth(), client.GetHeight()));
+  if (wxMenuBar* menuBar = child->GetMenuBar()) UpdateRecentFileItems(*menuBar, recentFiles_.Files());
+  child->Show();
+  child->Activate();
+  return child;
+}
+
+void CMainFrame::UpdateRecentFileMenus() {
+  if (wxMenuBar* menuBar = GetMenuBar()) UpdateRecentFileItems(*menuBar, recentFiles_.Files());
+  for (wxWindow* window : GetClientWindow()->GetChildren()) {
+    if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr && child->GetMenuBar() != nullptr)
+      UpdateRecentFileItems(*child->GetMenuBar(), recentFiles_.Files());
+  }
+}
+
+void CMainFrame::UpdateTitle() {
+  CChildFrame* child = ActiveChildFrame();
+  const wxString title =
+      child == nullptr ? wxString(kMainWindowTitle)
+                       : wxString(kMainWindowTitle) + " - " + wxString::FromUTF8(child->Document().Title());
+  if (GetTitle() != title) SetTitle(title);
+}
+
+void CMainFrame::OnClose(wxCloseEvent&) {
+  documents_.CloseAllDocuments();
+  Destroy();
+}
+
+}  // namespace brisel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <wx/mdi.h>
+
+#include "app/command_routing.h"
+#include "app/document_manager.h"
+#include "app/frame_geometry.h"
+#include "app/recent_file_list.h"
+
+class wxToolBar;
+
+namespace brisel {
+
+class CChildFrame;
+
+// The main window: menu 128 while no document window is open, the main
+// toolbar at the top, the shape toolbar at the left, the status bar (menu
+// prompts in the first half, the view's sketch coordinates in the second)
+// and the document windows. Every command and state update of its menus,
+// toolbars and accelerators is routed here: the active view, its document,
+// this frame, then the application; a command nobody handles is greyed.
+class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowFactory {
+ public:
+  CMainFrame(DocumentManager& documents, Scene& scene, Framework& framework, CommandTarget& application,
+             const RecentFileList& recentFiles);
+
+  // Creates the window, its bars and menus; false when any part fails.
+  bool Create(const FrameRect& rect);
+
+  CChildFrame* ActiveChildFrame() const;
+  wxToolBar* MainToolBar() const { return mainToolBar_; }
+  wxToolBar* ShapeToolBar() const { return shapeToolBar_; }
+
+  // The command route for the active document window.
+  CommandUiState CommandState(int id);
+  bool RunCommand(int id);
+
+  // Refreshes the recent-file entries of every File menu.
+  void UpdateRecentFileMenus();
+
+  bool OnCommand(int id) override;
+  std::optional<CommandUiState> OnUpdateCommand(int id) override;
+
+  DocumentWindow* CreateDocumentWindow(CFolvenrixDoc& document) override;
+
+ private:
+  std::vector<CommandTarget*> Route();
+  void ShowToolBars(bool show);
+  void UpdateTitle();
+  void OnMenu(wxCommandEvent& event);
+  void OnUpdateUi(wxUpdateUIEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  DocumentManager& documents_;
+  Scene& scene_;
+  Framework& framework_;
+  CommandTarget& application_;
+  const RecentFileList& recentFiles_;
+  wxToolBar* mainToolBar_ = nullptr;
+  wxToolBar* shapeToolBar_ = nullptr;
+};
+
+}  // namespace brisel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxFileConfig;
+
+namespace brisel {
+
+// The application's profile: a settings file named after the registry key
+// and the application, $XDG_CONFIG_HOME/<key>/<application>.conf (or under
+// ~/.config), holding the standard settings and the recent-file list.
+class Profile {
+ public:
+  Profile(const std::string& key, const std::string& application);
+  ~Profile();
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // "Recent File List" entries File1 ... File<capacity>, empty ones skipped.
+  std::vector<std::string> LoadRecentFiles(std::size_t capacity) const;
+  void SaveRecentFiles(const std::vector<std::string>& files, std::size_t capacity);
+
+ private:
+  std::string path_;
+  std::unique_ptr<wxFileConfig> config_;
+};
+
+// Where the profile of a key and application lives.
+std::string ProfilePath(const std::string& key, const std::string& application);
+
+}  // namespace brisel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <wx/glcanvas.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/document_state.h"
+#include "core/framework.h"
+#include "core/scene.h"
+#include "view/gl_surface.h"
+
+namespace brisel {
+
+class CFolvenrixView;
+
+// The OpenGL window of one document window. It owns the view, forwards the
+// mouse, wheel and character input in client pixels with the Shift and Ctrl
+// flags, and binds the view to its rendering context. All canvases share
+// their display lists, so every window can draw every object's list.
+class ViewCanvas : public wxGLCanvas {
+ public:
+  ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework);
+  ~ViewCanvas() override;
+
+  CFolvenrixView& View() { return *view_; }
+  bool HasAccumulationBuffer() const;
+  // Told the view's status text after every mouse event.
+  void SetStatusListener(std::function<void(const std::string&)> listener) {
+    statusListener_ = std::move(listener);
+  }
+
+ private:
+  class Surface;
+
+  void MakeContextCurrent();
+  void EnsureViewCreated();
+  void ReportStatus();
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnChar(wxKeyEvent& event);
+
+  std::unique_ptr<wxGLContext> context_;
+  std::unique_ptr<Surface> surface_;
+  std::unique_ptr<CFolvenrixView> view_;
+  std::function<void(const std::string&)> statusListener_;
+  bool viewCreated_ = false;
+};
+
+}  // namespace brisel

@@ -29,6 +29,17 @@ class Framework {
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   // Text the user does not see (counts, polygonizer errors).
   virtual void Diagnostic(std::string_view text) = 0;
+
+  // Long work such as a polygonization: BeginProgress, then Progress with the
+  // fraction done (0 .. 1) as often as is cheap, then EndProgress. Progress
+  // returns false once the user has asked to cancel. Whether and when a
+  // progress display appears is the framework's choice.
+  virtual void BeginProgress(std::string_view title) { (void)title; }
+  virtual bool Progress(double fraction) {
+    (void)fraction;
+    return true;
+  }
+  virtual void EndProgress() {}
 };
 
 }  // namespace brisel

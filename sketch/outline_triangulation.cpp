@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sketch/triangle_runner.h"
+#include "sketch/triangulation_input_cleanup.h"
 
 namespace brisel {
 
@@ -68,7 +69,7 @@ bool TriangulateOutline(Scene& scene, DocumentState& document, Framework& framew
     ReportFailure(document, framework, problem, {});
     return false;
   }
-  TriangleRun run = RunTriangle(triangulation.Input, triangulation.Settings);
+  TriangleRun run = RunTriangle(WithoutDuplicatePoints(triangulation.Input), triangulation.Settings);
   if (!run.Output) {
     ReportFailure(document, framework, run.Failure, run.LibraryText);
     return false;

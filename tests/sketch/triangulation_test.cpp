@@ -167,6 +167,15 @@ TEST_F(TriangulationTest, ThreePointsGiveOneTriangleOfNoKind) {
   EXPECT_EQ(object_->SkeletonGraph.Nodes[0].Links, (std::array<int, 3>{-1, -1, -1}));
 }
 
+// Releasing the mouse on the stroke's first point repeats it; Triangle, left
+// to itself, can crash on the segment that ends there.
+TEST_F(TriangulationTest, OutlineClosedOnItsFirstPointTriangulates) {
+  TriangulationInput input = ClosedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1.5}, {0, 1}, {0, 0}});
+  ASSERT_TRUE(Triangulate(input));
+  EXPECT_EQ(document_.Triangulation.OutlineTriangles.size(), 3u);
+  EXPECT_TRUE(framework_.Messages.empty());
+}
+
 TEST_F(TriangulationTest, TriangulatingAgainGivesTheSameRecordsWithNewJointIds) {
   ASSERT_TRUE(Triangulate(Rectangle()));
   const std::vector<TriangleRecord> first = document_.Triangulation.OutlineTriangles;
@@ -276,10 +285,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, LibraryFailureTest,
                          ::testing::Values(LibraryFailureCase{"InternalErrorExit",
                                                               {{0, 2}, {0, 1}, {1e300, 0}, {2, -1e300}},
                                                               {"Internal error in segmentintersection()"}},
-                                           // A sanitizer build reports the crash itself and exits.
-                                           LibraryFailureCase{"AllPointsEqualCrash",
+                                           // Repeated points are merged first, which leaves
+                                           // one vertex: Triangle refuses it and exits.
+                                           LibraryFailureCase{"AllPointsEqual",
                                                               {{1, 1}, {1, 1}, {1, 1}, {1, 1}},
-                                                              {"killed by signal 11", "AddressSanitizer"}}),
+                                                              {"at least three input vertices"}}),
                          [](const ::testing::TestParamInfo<LibraryFailureCase>& info) {
                            return std::string(info.param.Name);
                          });

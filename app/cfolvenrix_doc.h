@@ -15,9 +15,10 @@ namespace brisel {
 class DocumentManager;
 
 // The document of one or more windows: owns the window's interaction state,
-// works on the program-wide scene, and handles the document commands (file
-// commands, Triangle Load/Save, Smoothing, the drawing-style switches,
-// Close). It never marks itself modified, so closing never asks to save.
+// works on the program-wide scene, and routes the document commands to
+// RunDocumentCommand, doing what only the shell can (closing, saving under
+// the framework, repainting its windows). It never marks itself modified, so
+// closing never asks to save.
 class CFolvenrixDoc : public CommandTarget {
  public:
   CFolvenrixDoc(Scene& scene, Framework& framework, DocumentManager& manager);
@@ -32,7 +33,8 @@ class CFolvenrixDoc : public CommandTarget {
   void SetPathName(std::string path) { pathName_ = std::move(path); }
 
   const std::vector<DocumentWindow*>& Windows() const { return windows_; }
-  void AddWindow(DocumentWindow& window) { windows_.push_back(&window); }
+  // Also lets the window's view retitle the main window after an attachment pick.
+  void AddWindow(DocumentWindow& window);
   void RemoveWindow(DocumentWindow& window);
 
   // Set once the document is being closed; its windows are on their way out.
@@ -52,9 +54,6 @@ class CFolvenrixDoc : public CommandTarget {
   std::optional<CommandUiState> OnUpdateCommand(int id) override;
 
  private:
-  // Inverts one of the two exclusive drawing styles.
-  void ToggleExclusiveStyle(bool& style, bool& other);
-
   Scene& scene_;
   Framework& framework_;
   DocumentManager& manager_;

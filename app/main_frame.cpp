@@ -166,7 +166,11 @@ void CMainFrame::UpdateTitle() {
   const wxString title =
       child == nullptr ? wxString(kMainWindowTitle)
                        : wxString(kMainWindowTitle) + " - " + wxString::FromUTF8(child->Document().Title());
-  if (GetTitle() != title) SetTitle(title);
+  // A title set by the view (the picked hit point) stays until the active
+  // document's own title changes.
+  if (title == lastDocumentTitle_) return;
+  lastDocumentTitle_ = title;
+  SetTitle(title);
 }
 
 void CMainFrame::OnClose(wxCloseEvent&) {

@@ -58,6 +58,7 @@ class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowF
   const RecentFileList& recentFiles_;
   wxToolBar* mainToolBar_ = nullptr;
   wxToolBar* shapeToolBar_ = nullptr;
+  wxString lastDocumentTitle_;
 };
 
 }  // namespace brisel

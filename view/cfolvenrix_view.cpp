@@ -1,11 +1,17 @@
 #include "view/cfolvenrix_view.h"
 
+#include "editing/attachment.h"
+#include "editing/bend.h"
+#include "editing/cut.h"
+#include "editing/group_drag.h"
+#include "editing/merge.h"
 #include "implicit/polygonization_driver.h"
 #include "sketch/group_frame.h"
 #include "sketch/skeleton_inflation.h"
 #include "view/object_selection.h"
 #include "view/scene_renderer.h"
 #include "view/status_text.h"
+#include "view/view_picking.h"
 
 namespace brisel {
 namespace {
@@ -24,6 +30,17 @@ constexpr DisplayKey kDisplayKeys[] = {
     {'Y', &DisplayState::CartoonShading},  {'Z', &DisplayState::ShowAxes},
     {'p', &DisplayState::ShowGroupFrames}, {'t', &DisplayState::ShowTriangles},
 };
+
+// Bend strokes are sampled finely, cut strokes coarsely (view units).
+constexpr double kBendSampleStep = 0.1;
+constexpr double kCutSampleStep = 0.5;
+
+// Where the last right drag in Skeleton mode was: one position for every
+// view of the process, never reset.
+SpinDragState& ProcessSpinDrag() {
+  static SpinDragState spin;
+  return spin;
+}
 
 }  // namespace
 
@@ -71,10 +88,30 @@ bool CFolvenrixView::HasClientArea() const {
 
 void CFolvenrixView::Redraw() { surface_.RequestRedraw(); }
 
-void CFolvenrixView::OnLeftDown(int x, int y, InputFlags /*flags*/) {
+void CFolvenrixView::RefreshViewRotation() { ApplyCamera(camera_, document_.Camera); }
+
+PickMatrices CFolvenrixView::CurrentPickMatrices() {
+  RefreshViewRotation();
+  return ViewPickMatrices(projection_, document_.Camera);
+}
+
+void CFolvenrixView::OnLeftDown(int x, int y, InputFlags flags) {
+  if (!HasClientArea()) return;
+  if (document_.Sketch.AttachComponents && mode_ == ModeSketch) {
+    const std::optional<std::string> title =
+        PickAttachmentOnPress(scene_, document_, CurrentPickMatrices(), x, y);
+    if (title && mainTitleListener_) mainTitleListener_(*title);
+  }
   if (document_.Display.SurfaceShown) {
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
+  }
+  if (mode_ == ModeSkeleton) {
+    strokeTracker_.LastWorldPoint = ViewUnits(camera_.Metrics, x, y);
+    if (flags.Shift) {
+      document_.Display.DepthGaugeShown = true;
+      document_.Display.DepthOffset = 0.0;
+    }
   }
 }
 
@@ -87,8 +124,20 @@ void CFolvenrixView::OnRightDown(int x, int y, InputFlags /*flags*/) {
 
 void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) {}
 
-void CFolvenrixView::OnMouseMove(int x, int y, InputFlags /*flags*/, bool leftDown, bool rightDown) {
+void CFolvenrixView::AddEditSample(std::vector<Point3D>& stroke, double minStep, int x, int y) {
+  const Point3D c = ViewUnits(camera_.Metrics, x, y);
+  const Point3D step = c - strokeTracker_.LastWorldPoint;
+  if (Length(step) < minStep) return;
+  stroke.push_back(c);
+  strokeTracker_.LastStrokeDirection = step;
+  strokeTracker_.LastWorldPoint = c;
+  document_.Sketch.RedrawEnabled = true;
+  Redraw();
+}
+
+void CFolvenrixView::OnMouseMove(int x, int y, InputFlags flags, bool leftDown, bool rightDown) {
   if (!HasClientArea()) return;
+  EditStrokeState& edit = document_.Edit;
   if (document_.Display.SurfaceShown) {
     if (mode_ == ModeRotateZoom && leftDown)
       RotateDrag(camera_, document_.Camera, scene_.CurrentObject, x, y);
@@ -99,25 +148,74 @@ void CFolvenrixView::OnMouseMove(int x, int y, InputFlags /*flags*/, bool leftDo
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
     Redraw();
-    return;
-  }
-  if (mode_ == ModeSketch) {
+  } else if (mode_ == ModeSketch) {
     if (leftDown && AddStrokeSample(strokeTracker_, document_, x, y)) Redraw();
     const Point3D c = SketchPlanePoint(camera_.Metrics, x, y, document_.Camera.ViewScale);
     statusText_ = SketchStatusText(c.x, c.y);
+  } else if (mode_ == ModeBend && leftDown) {
+    AddEditSample(edit.FirstBendStroke ? edit.BendSourceStroke : edit.BendTargetStroke, kBendSampleStep, x,
+                  y);
+  } else if (mode_ == ModeCut && leftDown) {
+    AddEditSample(edit.CutStroke, kCutSampleStep, x, y);
+  }
+
+  // Skeleton drags work whether or not the surface is shown.
+  if (mode_ != ModeSkeleton) return;
+  if (leftDown) {
+    RefreshViewRotation();
+    SkeletonDrag(scene_, document_.Selection, document_.Camera, document_.Display,
+                 strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
+    Redraw();
+  } else if (rightDown) {
+    if (SkeletonSpin(scene_, document_.Selection, ProcessSpinDrag(), x, y, flags.Ctrl, flags.Shift)) {
+      camera_.LastMouseX = x;
+      camera_.LastMouseY = y;
+    }
+    Redraw();
   }
 }
 
 void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
   if (!HasClientArea()) return;
-  // A Ctrl release is the surface pick for attaching components.
-  if (flags.Ctrl) return;
-  if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
+  if (flags.Ctrl) {
+    PickOnRelease(x, y);
+  } else if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
     FinishStroke(strokeTracker_, scene_, document_, framework_, x, y);
     // A finished outline ends in a polygonization, which shows the surface.
     if (document_.Display.SurfaceShown) ShowPolygonizedSurface();
     Redraw();
+  } else if (mode_ == ModeBend) {
+    CompleteBend(x, y);
+  } else if (mode_ == ModeCut) {
+    CompleteCut(x, y);
+  } else if (mode_ == ModeSkeleton) {
+    RefreshViewRotation();
+    SkeletonRelease(scene_, document_.Selection, document_.Camera, document_.Display,
+                    strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
+    Redraw();
   }
+}
+
+void CFolvenrixView::PickOnRelease(int x, int y) {
+  if (PickAttachmentOnRelease(scene_, document_, framework_, CurrentPickMatrices(), x, y)) {
+    mode_ = ModeSketch;
+    Redraw();
+  }
+}
+
+void CFolvenrixView::CompleteBend(int x, int y) {
+  const Point3D c = ViewUnits(camera_.Metrics, x, y);
+  RefreshViewRotation();
+  if (CompleteBendStroke(scene_, document_.Edit, document_.Camera, c) == BendStrokeResult::Bent) Polygonize();
+  strokeTracker_.LastWorldPoint = c;
+  Redraw();
+}
+
+void CFolvenrixView::CompleteCut(int x, int y) {
+  RefreshViewRotation();
+  CompleteCutStroke(scene_, document_.Edit, document_.Camera, ViewUnits(camera_.Metrics, x, y));
+  Polygonize();
+  Redraw();
 }
 
 void CFolvenrixView::OnMouseWheel(int delta, int /*x*/, int /*y*/, InputFlags /*flags*/) {
@@ -136,6 +234,19 @@ void CFolvenrixView::Polygonize() {
   if (scene_.CurrentObject == nullptr) return;
   PolygonizeCommand(scene_, document_, framework_);
   ShowPolygonizedSurface();
+}
+
+void CFolvenrixView::MergeObject() {
+  const MergeResult result = MergeIntoFirstObject(scene_, document_, framework_);
+  if (!result.Merged) return;
+  mode_ = ModeRotateZoom;
+  const int removedList = result.RemovedObjectIndex + 1;
+  if (created_) {
+    surface_.MakeCurrent();
+    renderer_->DeleteDisplayList(removedList);
+    surface_.ReleaseCurrent();
+  }
+  Redraw();
 }
 
 void CFolvenrixView::ToggleAndRedraw(bool& flag) {
@@ -261,10 +372,27 @@ bool CFolvenrixView::OnCommand(int id) {
       ToggleNegativeSketch(document_);
       Redraw();
       return true;
+    case kCmdBend:
+      mode_ = ModeBend;
+      ClearWorkingStrokes(document_);
+      return true;
+    case kCmdCut:
+      mode_ = ModeCut;
+      ClearWorkingStrokes(document_);
+      return true;
     case kCmdSkeleton:
       mode_ = ModeSkeleton;
       display.ShowSkeleton = true;
       Redraw();
+      return true;
+    case kCmdMergeObject:
+      MergeObject();
+      return true;
+    case kCmdScaling:
+      document_.Edit.BendScaling = !document_.Edit.BendScaling;
+      return true;
+    case kCmdAttachComponents:
+      document_.Sketch.AttachComponents = !document_.Sketch.AttachComponents;
       return true;
     case kCmdGuideLines:
       ToggleAndRedraw(display.ShowAxes);
@@ -316,6 +444,12 @@ std::optional<CommandUiState> CFolvenrixView::OnUpdateCommand(int id) {
       return checked(display.PolygonMode == kPolygonModeFill);
     case kCmdSketch:
       return checked(mode_ == ModeSketch);
+    case kCmdBend:
+      return checked(mode_ == ModeBend);
+    case kCmdScaling:
+      return checked(document_.Edit.BendScaling);
+    case kCmdAttachComponents:
+      return checked(document_.Sketch.AttachComponents);
     case kCmdSketchInnerPart:
       return checked(UpdateSketchInnerPartCheck(mode_ == ModeSketch, document_.Sketch));
     case kCmdSketchLine:
@@ -338,6 +472,8 @@ std::optional<CommandUiState> CFolvenrixView::OnUpdateCommand(int id) {
     case kCmdReset:
     case kCmdNewObject:
     case kCmdNewObjects:
+    case kCmdCut:
+    case kCmdMergeObject:
     case kCmdNextObject:
     case kCmdPreviousObject:
     case kCmdNextSkeletalPoint:

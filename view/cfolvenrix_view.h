@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,8 +8,9 @@
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
+#include "editing/picking.h"
 #include "sketch/stroke_capture.h"
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 #include "view/gl_surface.h"
 #include "view/view_camera.h"
 #include "view/view_mode.h"
@@ -26,9 +28,10 @@ struct InputFlags {
 // The 3-D view of one document window: camera, interaction mode, input
 // dispatch, the view commands and the drawing. It knows its window only
 // through GlSurface; positions are client pixels with y growing downward.
-// Input handlers make no OpenGL calls, so dispatch runs without a context;
-// OnCreate, OnSize, OnPaint and DestroyDisplayLists make the context current
-// themselves and release it before returning.
+// Input handlers make no OpenGL calls, so dispatch runs without a context
+// (surface picks unproject through the renderer's matrices computed here);
+// OnCreate, OnSize, OnPaint, DestroyDisplayLists and a merge's list deletion
+// make the context current themselves and release it before returning.
 class CFolvenrixView {
  public:
   CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework, GlSurface& surface);
@@ -62,6 +65,12 @@ class CFolvenrixView {
   // Sketch coordinates under the cursor ("x: 1.234 y: -2.500").
   std::string StatusText() const;
 
+  // Told the main window's new title when a press in Sketch mode picks the
+  // point to attach the next component at ("Hit point : (x, y, z)").
+  void SetMainTitleListener(std::function<void(const std::string&)> listener) {
+    mainTitleListener_ = std::move(listener);
+  }
+
   // Deletes the objects' display lists; call before the document closes.
   void DestroyDisplayLists();
 
@@ -70,6 +79,16 @@ class CFolvenrixView {
 
  private:
   bool HasClientArea() const;
+  // Brings the document's view rotation to this view's camera, as a frame
+  // would, so edits and picks act in the orientation the user sees.
+  void RefreshViewRotation();
+  PickMatrices CurrentPickMatrices();
+  // Bend and Cut sampling: a point at least minStep view units from the last one.
+  void AddEditSample(std::vector<Point3D>& stroke, double minStep, int x, int y);
+  void CompleteBend(int x, int y);
+  void CompleteCut(int x, int y);
+  void PickOnRelease(int x, int y);
+  void MergeObject();
   void Polygonize();
   // The view's part of a polygonization: back to rotating unless the skeleton is edited.
   void ShowPolygonizedSurface();
@@ -87,6 +106,7 @@ class CFolvenrixView {
   bool created_ = false;
   ProjectionSetup projection_;
   std::string statusText_;
+  std::function<void(const std::string&)> mainTitleListener_;
   std::unique_ptr<SceneRenderer> renderer_;
 };
 

@@ -1,12 +1,12 @@
 #include "view/scene_renderer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 
 #include "view/scene_overlays.h"
 #include "view/toon_texture.h"
+#include "view/view_picking.h"
 
 namespace brisel {
 namespace {
@@ -22,13 +22,8 @@ void Normal(const Point3D& n) { glNormal3d(n.x, n.y, n.z); }
 void ApplyProjection(const ProjectionSetup& projection) {
   glViewport(0, 0, projection.ViewportWidth, projection.ViewportHeight);
   glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  if (projection.Perspective) {
-    gluPerspective(projection.FieldOfViewY, projection.Aspect, projection.Near, projection.Far);
-  } else {
-    glOrtho(projection.Left, projection.Right, projection.Bottom, projection.Top, projection.Near,
-            projection.Far);
-  }
+  // glOrtho's or gluPerspective's matrix, built where the surface pick builds it.
+  glLoadMatrixd(ProjectionMatrix(projection).data());
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -162,6 +157,10 @@ void SceneRenderer::CompileDisplayLists(const Scene& scene) {
     glEndList();
   }
   toonBuilt_ = false;
+}
+
+void SceneRenderer::DeleteDisplayList(int list) {
+  if (list > 0) glDeleteLists(static_cast<GLuint>(list), 1);
 }
 
 void SceneRenderer::DestroyDisplayLists() {

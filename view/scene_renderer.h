@@ -26,6 +26,9 @@ class SceneRenderer {
   void RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
                    const ProjectionSetup& projection, bool hasAccumulationBuffer);
 
+  // Deletes the display list of an object that has gone (its ObjectIndex + 1).
+  void DeleteDisplayList(int list);
+
   // Deletes every display list this view compiled.
   void DestroyDisplayLists();
 

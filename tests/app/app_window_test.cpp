@@ -24,7 +24,7 @@
 #include "app_harness.h"
 #include "support/temp_folder.h"
 #include "view/cfolvenrix_view.h"
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 
 namespace brisel {
 namespace {
@@ -218,10 +218,11 @@ TEST_F(AppWindowTest, CommandsWithoutHandlerAreGreyedOnTheToolbars) {
   wxToolBar& shapeTools = *frame->ShapeToolBar();
   tools.UpdateWindowUI();
   shapeTools.UpdateWindowUI();
-  for (const int id : {kCmdMirror, kCmdClone, kCmdFitOutline})
-    EXPECT_FALSE(tools.GetToolEnabled(ToolkitId(id))) << id;
-  for (const int id : {kCmdGroupParameters, kCmdProfileEditing, kCmdBlockShape})
+  for (const int id : {kCmdGroupParameters, kCmdProfileEditing, kCmdXYProfileEditing})
     EXPECT_FALSE(shapeTools.GetToolEnabled(ToolkitId(id))) << id;
+  for (const int id : {kCmdMirror, kCmdClone, kCmdFitOutline})
+    EXPECT_TRUE(tools.GetToolEnabled(ToolkitId(id))) << id;
+  EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdBlockShape)));
   EXPECT_TRUE(tools.GetToolEnabled(ToolkitId(kCmdFileNew)));
   EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdSmoothing)));
   EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdCloseWindow)));

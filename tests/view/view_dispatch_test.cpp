@@ -399,9 +399,8 @@ TEST_F(ViewDispatchTest, SkeletalPointSelectionWrapsOverGroupsOrJoints) {
   EXPECT_EQ(s.SelectedJoint, -1);
 }
 
-TEST_F(ViewDispatchTest, CommandsOfLaterModesHaveNoHandler) {
-  for (int id : {kCmdBend, kCmdCut, kCmdAttachComponents, kCmdScaling, kCmdMergeObject, kCmdFileOpen,
-                 kCmdCartoonEffects}) {
+TEST_F(ViewDispatchTest, CommandsOfOtherTargetsHaveNoHandler) {
+  for (int id : {kCmdFileOpen, kCmdCartoonEffects, kCmdMirror, kCmdProfileEditing}) {
     EXPECT_FALSE(view.OnCommand(id)) << id;
     EXPECT_FALSE(view.OnUpdateCommand(id).has_value()) << id;
   }

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <string>
 
 #include "cli/arguments.h"
 #include "cli/console_framework.h"
@@ -12,8 +15,9 @@ namespace brisel::cli {
 int RunMesh(const std::vector<std::string>& args) {
   const Subcommand& command = FindSubcommand("mesh");
   std::string error;
-  const std::optional<Arguments> parsed =
-      ParseArguments(args, {{"-o", "--cube-size", "--cube-bounds"}, {"--full-field"}}, error);
+  const std::optional<Arguments> parsed = ParseArguments(
+      args, {{"-o", "--cube-size", "--cube-bounds", "--engine", "--threads"}, {"--full-field", "--stats"}},
+      error);
   if (!parsed) return UsageError(command, error);
   if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
@@ -30,11 +34,39 @@ int RunMesh(const std::vector<std::string>& args) {
     scene.CubeBounds = *value;
   }
 
+  PolygonizeTotals totals;
+  PolygonizeSettings settings;
+  if (auto engine = parsed->Values.find("--engine"); engine != parsed->Values.end()) {
+    if (engine->second == "reference") {
+      settings.Engine = PolygonizerEngine::Reference;
+    } else if (engine->second != "fast") {
+      return UsageError(command, "--engine needs reference or fast");
+    }
+  }
+  if (auto threads = parsed->Values.find("--threads"); threads != parsed->Values.end()) {
+    const std::optional<int> value = ParseInt(threads->second);
+    if (!value || *value < 1) return UsageError(command, "--threads needs a positive integer");
+    settings.Threads = *value;
+  }
+  if (parsed->Has("--stats")) settings.Totals = &totals;
+
   DocumentState document;
   document.FastEvaluation = !parsed->Has("--full-field");
   if (!LoadModelOrReport(parsed->Positional[0], scene, document)) return kExitFileError;
   ConsoleFramework framework;
-  RunPostLoadStep(scene, document, framework);
+  RunPostLoadStep(scene, document, framework, settings);
+  if (settings.Totals != nullptr) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    // The reference keeps no count of its cubes.
+    const std::string cubes =
+        settings.Engine == PolygonizerEngine::Fast ? std::to_string(totals.Cubes) : std::string("-");
+    std::printf(
+        "evaluations %lld\ncubes %s\nvertices %lld\ntriangles %lld\nmilliseconds %.3f\n"
+        "peak memory %.1f MiB (process), %.1f MiB (fast engine tables)\n",
+        totals.Evaluations, cubes.c_str(), totals.Vertices, totals.Triangles, totals.Milliseconds,
+        static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(totals.PeakBytes) / 1048576.0);
+  }
 
   const std::string& out = parsed->Values.at("-o");
   if (WriteObj(out, scene) != 0) {

@@ -19,6 +19,7 @@ struct ScalarLanes {
   static constexpr int kWidth = 1;
   static double Splat(double x) { return x; }
   static double Sqrt(double x) { return std::sqrt(x); }
+  static double Select(bool condition, double a, double b) { return condition ? a : b; }
 };
 
 // Closed-form integrals of the kernel 1 / (1 + S^2 r^2)^2 along a segment of
@@ -53,9 +54,14 @@ inline KernelShape MakeKernelShape(double s, double a) {
 
 namespace kernel_detail {
 
+// pi, pi/2 and pi/4 as a double plus the rest, so that adding the reduced
+// angle loses less than an ulp.
 inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kPiRest = 1.2246467991473532e-16;
 inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kHalfPiRest = 6.123233995736766e-17;
 inline constexpr double kQuarterPi = 0.7853981633974483;
+inline constexpr double kQuarterPiRest = 3.061616997868383e-17;
 inline constexpr double kTanEighthPi = 0.41421356237309503;
 inline constexpr double kTanThreeEighthsPi = 2.414213562373095;
 // Beyond this c every contribution is below 1e-200; capping it keeps the
@@ -65,9 +71,9 @@ inline constexpr double kLargestC = 1e150;
 // Weighted minimax fit of (atan(w) - w) / w^3 as a polynomial in z = w^2 on
 // |w| <= tan(pi/8) (relative error of the fit below 1.3e-18, weight z).
 inline constexpr double kAtanCoefficients[] = {
-    -0.333333333333332,   0.19999999999954066,  -0.14285714280246659, 0.11111110786041281,
-    -0.09090897833568082, 0.07692061584174109,  -0.0666311976432854,  0.05848004288231238,
-    -0.05039824154692215, 0.03807776635934554,  -0.017921659582561113};
+    -0.333333333333332,   0.19999999999954066, -0.14285714280246659, 0.11111110786041281,
+    -0.09090897833568082, 0.07692061584174109, -0.0666311976432854,  0.05848004288231238,
+    -0.05039824154692215, 0.03807776635934554, -0.017921659582561113};
 
 }  // namespace kernel_detail
 
@@ -75,33 +81,33 @@ inline constexpr double kAtanCoefficients[] = {
 // |w| <= tan(pi/8) around 0, pi/4 or pi/2, where a polynomial takes over.
 // Branch-free so that every lane runs the same operations.
 template <class L, class Real = typename L::Real>
-[[gnu::always_inline]] inline Real UpperAtan2(Real y, Real x) {
+[[gnu::always_inline]] inline Real UpperAtan2(const Real& y, const Real& x) {
   using namespace kernel_detail;
-  const Real ax = x < 0.0 ? -x : x;
+  const Real ax = L::Select(x < 0.0, -x, x);
   const auto beyondEighth = y > ax * kTanEighthPi;
   const auto beyondThreeEighths = y > ax * kTanThreeEighthsPi;
-  Real numerator = beyondEighth ? y - ax : y;
-  Real denominator = beyondEighth ? y + ax : ax;
-  Real base = beyondEighth ? L::Splat(kQuarterPi) : L::Splat(0.0);
-  numerator = beyondThreeEighths ? -ax : numerator;
-  denominator = beyondThreeEighths ? y : denominator;
-  base = beyondThreeEighths ? L::Splat(kHalfPi) : base;
+  Real numerator = L::Select(beyondEighth, y - ax, y);
+  Real denominator = L::Select(beyondEighth, y + ax, ax);
+  Real base = L::Select(beyondEighth, L::Splat(kQuarterPi), L::Splat(0.0));
+  Real baseRest = L::Select(beyondEighth, L::Splat(kQuarterPiRest), L::Splat(0.0));
+  numerator = L::Select(beyondThreeEighths, -ax, numerator);
+  denominator = L::Select(beyondThreeEighths, y, denominator);
+  base = L::Select(beyondThreeEighths, L::Splat(kHalfPi), base);
+  baseRest = L::Select(beyondThreeEighths, L::Splat(kHalfPiRest), baseRest);
   const Real w = numerator / denominator;
   const Real z = w * w;
   const double* c = kAtanCoefficients;
-  // Horner's rule, spelt out so that no compiler keeps it as a loop.
-  Real p = z * c[10] + c[9];
-  p = p * z + c[8];
-  p = p * z + c[7];
-  p = p * z + c[6];
-  p = p * z + c[5];
-  p = p * z + c[4];
-  p = p * z + c[3];
-  p = p * z + c[2];
-  p = p * z + c[1];
-  p = p * z + c[0];
-  const Real angle = base + (w + w * (z * p));
-  return x < 0.0 ? kPi - angle : angle;
+  // Estrin's scheme: a short dependency chain, which matters as much as the
+  // operation count when one sample is evaluated at a time.
+  const Real z2 = z * z;
+  const Real z4 = z2 * z2;
+  const Real z8 = z4 * z4;
+  const Real low = (c[1] * z + c[0]) + (c[3] * z + c[2]) * z2;
+  const Real middle = (c[5] * z + c[4]) + (c[7] * z + c[6]) * z2;
+  const Real high = (c[9] * z + c[8]) + c[10] * z2;
+  const Real p = (low + middle * z4) + high * z8;
+  const Real angle = base + (w + (w * (z * p) + baseRest));
+  return L::Select(x < 0.0, (kPi - angle) + kPiRest, angle);
 }
 
 // F0 / scale and F1 / scale (the usual rule divides by NormMid; folding it
@@ -110,8 +116,9 @@ template <class L, class Real = typename L::Real>
 //   atan(S(a - t)/sqrt c) + atan(S t/sqrt c) = atan2(S a sqrt c, c - u),
 //   (a - t)/m + t/n = a (c + u) / (m n),  1/n - 1/m = S^2 a (a - 2t) / (m n).
 template <class L, class P, class Real = typename L::Real>
-[[gnu::always_inline]] inline KernelIntegralsOf<Real> EvaluateKernelLanes(const KernelShapeOf<P>& k, Real t, Real c,
-                                                                           P scale) {
+[[gnu::always_inline]] inline KernelIntegralsOf<Real> EvaluateKernelLanes(const KernelShapeOf<P>& k,
+                                                                          const Real& t, const Real& sampleC,
+                                                                          const P& scale) {
   constexpr bool kUniform = std::is_same_v<P, double>;
   if constexpr (kUniform) {
     if (k.S2 == 0.0) {
@@ -120,7 +127,7 @@ template <class L, class P, class Real = typename L::Real>
       return {L::Splat(k.Length / scale), L::Splat(k.Length * k.Length * 0.5 / scale)};
     }
   }
-  c = c > kernel_detail::kLargestC ? L::Splat(kernel_detail::kLargestC) : c;
+  const Real c = L::Select(sampleC > kernel_detail::kLargestC, L::Splat(kernel_detail::kLargestC), sampleC);
   const Real rootC = L::Sqrt(c);
   const Real rest = k.Length - t;
   const Real m = c + k.S2 * rest * rest;
@@ -139,7 +146,7 @@ template <class L, class P, class Real = typename L::Real>
   } else {
     // Lanes of several segments: those with S^2 = 0 take the constant kernel.
     const auto flat = k.S2 == 0.0;
-    return {flat ? k.Length / scale : f0, flat ? k.Length * k.Length * 0.5 / scale : f1};
+    return {L::Select(flat, k.Length / scale, f0), L::Select(flat, k.Length * k.Length * 0.5 / scale, f1)};
   }
 }
 

@@ -1,14 +1,19 @@
 #include "implicit/polygonization_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "implicit/convolution_field.h"
+#include "implicit/fast_polygonizer.h"
 #include "implicit/polygonizer.h"
 
 namespace brisel {
 namespace {
+
+constexpr const char* kProgressTitle = "Polygonizing";
 
 std::string Format(const char* format, auto... values) {
   char buffer[128];
@@ -27,12 +32,53 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-void PolygonizeEachObject(Scene& scene, DocumentState& document, Framework& framework, bool firstOnly) {
+// The reference engine with the monitor's cancel flag: the sink stops the run.
+std::optional<std::string> RunReference(const ModelObject& object, bool fastEvaluation,
+                                        const PolygonizeOptions& options, TriangleSink sink,
+                                        const PolygonizeSettings& settings) {
+  long long evaluations = 0;
+  auto fast = [&](double x, double y, double z) {
+    ++evaluations;
+    return FastField(object, x, y, z);
+  };
+  auto full = [&](double x, double y, double z) {
+    ++evaluations;
+    return FullField(object, x, y, z);
+  };
+  auto cancellable = [&](int i1, int i2, int i3, const VertexArray& vertices) {
+    if (settings.Monitor != nullptr && settings.Monitor->Cancelled()) return 0;
+    return sink(i1, i2, i3, vertices);
+  };
+  std::optional<std::string> error =
+      fastEvaluation ? Polygonize(fast, options, cancellable) : Polygonize(full, options, cancellable);
+  if (settings.Totals != nullptr) settings.Totals->Evaluations += evaluations;
+  return error;
+}
+
+std::optional<std::string> RunFast(const ModelObject& object, bool fastEvaluation,
+                                   const PolygonizeOptions& options, TriangleSink sink,
+                                   const PolygonizeSettings& settings) {
+  FastPolygonizeStats stats;
+  FastPolygonizeSettings fast;
+  fast.Threads = settings.Threads;
+  fast.Monitor = settings.Monitor;
+  fast.Stats = &stats;
+  std::optional<std::string> error = FastPolygonize(object, !fastEvaluation, options, sink, fast);
+  if (PolygonizeTotals* totals = settings.Totals) {
+    totals->Evaluations += stats.Evaluations;
+    totals->Cubes += stats.Cubes;
+    totals->PeakBytes = std::max(totals->PeakBytes, stats.PeakBytes);
+  }
+  return error;
+}
+
+void PolygonizeEachObject(Scene& scene, DocumentState& document, Framework& framework, bool firstOnly,
+                          const PolygonizeSettings& settings) {
   document.Sketch.OutlineDone = true;
   const Stopwatch stopwatch;
   for (ModelObject& object : scene.ObjectList) {
     scene.CurrentObject = &object;
-    PolygonizeObject(scene, document.FastEvaluation, framework);
+    PolygonizeObject(scene, document.FastEvaluation, framework, settings);
     if (firstOnly) break;
   }
   framework.ShowMessage(Format("Polygonize algorithm takes %lf seconds. ", stopwatch.Seconds()));
@@ -43,7 +89,8 @@ void PolygonizeEachObject(Scene& scene, DocumentState& document, Framework& fram
 
 }  // namespace
 
-void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework) {
+void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
+                      const PolygonizeSettings& settings) {
   ModelObject* object = scene.CurrentObject;
   if (object == nullptr) return;
   TriangleMesh& mesh = object->Mesh;
@@ -63,9 +110,6 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework) {
     }
     return 1;
   };
-  auto fast = [object](double x, double y, double z) { return FastField(*object, x, y, z); };
-  auto full = [object](double x, double y, double z) { return FullField(*object, x, y, z); };
-
   PolygonizeOptions options;
   options.Size = static_cast<double>(scene.CubeSize);
   options.Bounds = scene.CubeBounds;
@@ -74,32 +118,54 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework) {
   options.StartY = start.y;
   options.StartZ = start.z;
 
-  const std::optional<std::string> error = fastEvaluation ? Polygonize(fast, options, meshSink)
-                                                          : Polygonize(full, options, meshSink);
+  // Without a monitor of the caller's, progress goes to the framework's
+  // display, whose cancel ends the run as "aborted".
+  PolygonizeMonitor frameworkMonitor;
+  PolygonizeSettings run = settings;
+  if (run.Monitor == nullptr) {
+    frameworkMonitor.Progress = [&](double fraction) {
+      if (!framework.Progress(fraction)) frameworkMonitor.Cancel = true;
+    };
+    run.Monitor = &frameworkMonitor;
+    framework.BeginProgress(kProgressTitle);
+  }
+  const Stopwatch stopwatch;
+  const std::optional<std::string> error = run.Engine == PolygonizerEngine::Reference
+                                               ? RunReference(*object, fastEvaluation, options, meshSink, run)
+                                               : RunFast(*object, fastEvaluation, options, meshSink, run);
+  if (run.Monitor == &frameworkMonitor) framework.EndProgress();
+  if (PolygonizeTotals* totals = settings.Totals) {
+    totals->Milliseconds += 1000.0 * stopwatch.Seconds();
+    totals->Triangles += triangleCount;
+    totals->Vertices += error ? 0 : static_cast<long long>(mesh.Vertices.size());
+  }
   if (error) {
     mesh.Clear();
     framework.Diagnostic(*error + "\n");
     framework.ShowMessage(*error);
   }
-  framework.Diagnostic(Format("%d triangles, %d vertices\n", triangleCount,
-                              static_cast<int>(mesh.Vertices.size())));
+  framework.Diagnostic(
+      Format("%d triangles, %d vertices\n", triangleCount, static_cast<int>(mesh.Vertices.size())));
 }
 
-void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework) {
+void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
+                       const PolygonizeSettings& settings) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeObject(scene, document.FastEvaluation, framework);
+  PolygonizeObject(scene, document.FastEvaluation, framework, settings);
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();
 }
 
-void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework) {
+void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
+                   const PolygonizeSettings& settings) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeEachObject(scene, document, framework, document.FastEvaluation);
+  PolygonizeEachObject(scene, document, framework, document.FastEvaluation, settings);
 }
 
-void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework) {
-  PolygonizeEachObject(scene, document, framework, false);
+void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
+                     const PolygonizeSettings& settings) {
+  PolygonizeEachObject(scene, document, framework, false, settings);
 }
 
 }  // namespace brisel

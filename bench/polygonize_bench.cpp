@@ -4,7 +4,7 @@
 // bounding box (what a dense-grid mesher would evaluate before meshing).
 // Prints one table; every time is the median of repeated runs.
 //
-//   brisel_bench                          the table
+//   brisel_bench                          the table, then the example meshes
 //   brisel_bench --write-generated PATH   writes the generated 200-segment model
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/example_meshes.h"
 #include "core/skeleton_text.h"
 #include "implicit/convolution_field.h"
 #include "implicit/fast_field.h"
@@ -281,5 +282,7 @@ int RunTable() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-generated") == 0)
     return brisel::WriteGeneratedModel(argv[2]);
-  return brisel::RunTable();
+  const int status = brisel::RunTable();
+  brisel::PrintExampleMeshTable();
+  return status;
 }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/command_table.h"
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 
 namespace brisel {
 
@@ -14,6 +14,8 @@ wxAcceleratorTable MainAccelerators() {
       wxAcceleratorEntry(wxACCEL_CTRL, 'S', ToolkitId(kCmdFileSave)),
       wxAcceleratorEntry(wxACCEL_CTRL, 'P', ToolkitId(kCmdPrint)),
       wxAcceleratorEntry(wxACCEL_CTRL, 'Z', ToolkitId(kCmdEditUndo)),
+      wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ToolkitId(kCmdEditRedo)),
+      wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ToolkitId(kCmdEditRedo)),
       wxAcceleratorEntry(wxACCEL_CTRL, 'X', ToolkitId(kCmdEditCut)),
       wxAcceleratorEntry(wxACCEL_CTRL, 'C', ToolkitId(kCmdEditCopy)),
       wxAcceleratorEntry(wxACCEL_CTRL, 'V', ToolkitId(kCmdEditPaste)),

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 
 namespace brisel {
 namespace {
@@ -53,8 +55,11 @@ constexpr std::array kDocFile{
     MenuItemSpec{kCmdExit, "E&xit"},
 };
 constexpr std::array kDocEdit{
-    MenuItemSpec{kCmdEditUndo, "&Undo\tCtrl+Z"},   kSep,
-    MenuItemSpec{kCmdEditCut, "Cu&t\tCtrl+X"},     MenuItemSpec{kCmdEditCopy, "&Copy\tCtrl+C"},
+    MenuItemSpec{kCmdEditUndo, "&Undo\tCtrl+Z"},
+    MenuItemSpec{kCmdEditRedo, "&Redo\tCtrl+Y"},
+    kSep,
+    MenuItemSpec{kCmdEditCut, "Cu&t\tCtrl+X"},
+    MenuItemSpec{kCmdEditCopy, "&Copy\tCtrl+C"},
     MenuItemSpec{kCmdEditPaste, "&Paste\tCtrl+V"},
 };
 constexpr std::array kDocSetting{
@@ -212,6 +217,7 @@ constexpr std::array kPrompts{
     PromptEntry{kCmdPrintDirect, "Print the active document using current options\nQuick Print"},
     PromptEntry{kCmdPrintPreview, "Display full pages\nPrint Preview"},
     PromptEntry{kCmdEditUndo, "Undo the last action\nUndo"},
+    PromptEntry{kCmdEditRedo, "Redo the previously undone action\nRedo"},
     PromptEntry{kCmdEditCut, "Cut the selection and put it on the Clipboard\nCut"},
     PromptEntry{kCmdEditCopy, "Copy the selection and put it on the Clipboard\nCopy"},
     PromptEntry{kCmdEditPaste, "Insert Clipboard contents\nPaste"},
@@ -262,6 +268,34 @@ bool InMenus(std::span<const MenuSpec> menus, int id) {
   });
 }
 
+// The framework numbers its own commands from here on.
+constexpr int kFirstFrameworkCommand = 0xE000;
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A menu text as it reads: no mnemonic marks ("&&" is a plain "&"), no accelerator.
+std::string ReadableText(std::string_view text) {
+  text = text.substr(0, text.find('\t'));
+  std::string readable;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    readable += text[i];
+  }
+  return readable;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = Trimmed(a);
+  b = Trimmed(b);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 }  // namespace
 
 std::span<const MenuSpec> MainFrameMenus() { return kMainMenus; }
@@ -287,6 +321,19 @@ bool IsTableCommand(int id) {
   if (id == kSeparator) return false;
   return IsRecentFileCommand(id) || InMenus(kDocMenus, id) || InMenus(kMainMenus, id) ||
          Contains(kMainTools, id) || Contains(kShapeTools, id) || Contains(kAcceleratorOnly, id);
+}
+
+std::optional<int> FindCommandByName(std::string_view name) {
+  std::optional<int> found;
+  const auto consider = [&found, name](int id, std::string_view text) {
+    if (!IsTableCommand(id) || text.empty() || !SameName(text, name)) return;
+    if (!found || (*found >= kFirstFrameworkCommand && id < kFirstFrameworkCommand)) found = id;
+  };
+  for (const std::span<const MenuSpec> menus : {DocumentMenus(), MainFrameMenus()})
+    for (const MenuSpec& menu : menus)
+      for (const MenuItemSpec& item : menu.Items) consider(item.Id, ReadableText(item.Text));
+  for (const PromptEntry& entry : kPrompts) consider(entry.Id, PromptOf(entry.Id).ToolTip);
+  return found;
 }
 
 }  // namespace brisel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -54,5 +55,11 @@ constexpr int CommandOfToolkitId(int toolkitId) { return toolkitId + kToolkitIdO
 // Whether an id belongs to the program's command table (menus, toolbars,
 // accelerators, recent files); only these are routed and state-updated.
 bool IsTableCommand(int id);
+
+// The command a name stands for, as a person reads it off the menus and tool
+// tips: "&Polygonize" is "Polygonize", the tool tip " Mirror" is "Mirror";
+// case is ignored. Where a name is both the program's and the framework's
+// (the Action menu's "&Cut" and the Edit menu's "Cu&t"), it is the program's.
+std::optional<int> FindCommandByName(std::string_view name);
 
 }  // namespace brisel

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 
 #include "app/recent_file_list.h"
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 
 namespace brisel {
 namespace {

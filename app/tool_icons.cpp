@@ -10,7 +10,7 @@
 #include <memory>
 #include <numbers>
 
-#include "view/command_ids.h"
+#include "core/command_ids.h"
 
 namespace brisel {
 namespace {

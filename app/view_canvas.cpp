@@ -1,5 +1,6 @@
 #include "app/view_canvas.h"
 
+#include <dlfcn.h>
 #include <wx/dcclient.h>
 
 #include <array>
@@ -52,6 +53,34 @@ std::vector<wxGLContext*>& LiveContexts() {
 
 InputFlags FlagsOf(const wxMouseEvent& event) { return {event.ShiftDown(), event.ControlDown()}; }
 
+#ifdef __WXGTK3__
+// Bits of the toolkit's event mask.
+constexpr int kPointerMotionHintMask = 1 << 3;
+
+// A function of the toolkit already loaded; the program is not built against
+// its headers. Null when this toolkit version lacks it.
+template <class Function>
+Function ToolkitFunction(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// A stroke is sampled from every motion event. GTK would send one motion per
+// hint and merge the motions queued while a frame is drawn, so a quick drag,
+// or any drag on a slow machine, would lose the turns of its outline.
+void TakeEveryMotionEvent(wxWindow& window) {
+  GdkWindow* drawing = window.GTKGetDrawingWindow();
+  if (drawing == nullptr) return;
+  static const auto setEventCompression =
+      ToolkitFunction<void (*)(GdkWindow*, int)>("gdk_window_set_event_compression");
+  static const auto getEvents = ToolkitFunction<int (*)(GdkWindow*)>("gdk_window_get_events");
+  static const auto setEvents = ToolkitFunction<void (*)(GdkWindow*, int)>("gdk_window_set_events");
+  if (setEventCompression != nullptr) setEventCompression(drawing, 0);
+  if (getEvents != nullptr && setEvents != nullptr) setEvents(drawing, getEvents(drawing) & ~kPointerMotionHintMask);
+}
+#else
+void TakeEveryMotionEvent(wxWindow&) {}
+#endif
+
 }  // namespace
 
 class ViewCanvas::Surface : public GlSurface {
@@ -61,7 +90,10 @@ class ViewCanvas::Surface : public GlSurface {
   // The toolkit has no release call; the next view to draw makes its own
   // context current, and no drawing happens outside the handlers.
   void ReleaseCurrent() override {}
-  void SwapBuffers() override { canvas_.SwapBuffers(); }
+  void SwapBuffers() override {
+    if (canvas_.frameListener_) canvas_.frameListener_();
+    canvas_.SwapBuffers();
+  }
   void RequestRedraw() override { canvas_.Refresh(false); }
   bool HasAccumulationBuffer() const override { return canvas_.HasAccumulationBuffer(); }
 
@@ -71,7 +103,8 @@ class ViewCanvas::Surface : public GlSurface {
 
 ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework)
     : wxGLCanvas(parent, PixelFormat().Attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS) {
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      recorder_(scene, document, [this] { Refresh(false); }) {
   const std::vector<wxGLContext*>& live = LiveContexts();
   context_ = std::make_unique<wxGLContext>(this, live.empty() ? nullptr : live.front());
   LiveContexts().push_back(context_.get());
@@ -85,11 +118,11 @@ ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, 
   for (const wxEventTypeTag<wxMouseEvent>& type :
        {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &ViewCanvas::OnMouse, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
 }
 
 ViewCanvas::~ViewCanvas() {
-  if (HasCapture()) ReleaseMouse();
+  // A window gone mid-drag leaves no step open for the others.
+  if (leftHeld_ || rightHeld_) recorder_.CancelStep();
   view_.reset();  // before the surface it draws on
   std::erase(LiveContexts(), context_.get());
 }
@@ -105,6 +138,7 @@ void ViewCanvas::MakeContextCurrent() {
 void ViewCanvas::EnsureViewCreated() {
   if (viewCreated_ || GetXWindow() == 0) return;
   viewCreated_ = true;
+  TakeEveryMotionEvent(*this);
   view_->OnCreate();
 }
 
@@ -129,10 +163,20 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
   const int y = event.GetY();
   const InputFlags flags = FlagsOf(event);
   const wxEventType type = event.GetEventType();
-  if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) {
-    SetFocus();
-    if (!HasCapture()) CaptureMouse();  // a drag may leave the window
-  }
+  // No mouse capture: the press grabs the pointer for the canvas until the
+  // release anyway, so a drag that leaves the window still ends here, and the
+  // toolkit's capture would ask for motion hints again.
+  if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) SetFocus();
+  // A drag is one step from the first press to the last release; a button
+  // event or a move with a button pressed outside the window is one of its own.
+  const bool dragging = leftHeld_ || rightHeld_;
+  const bool buttonEvent =
+      type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP;
+  const bool opens =
+      !dragging && (buttonEvent || (type == wxEVT_MOTION && (event.LeftIsDown() || event.RightIsDown())));
+  if (opens) recorder_.BeginStep();
+  if (type == wxEVT_LEFT_DOWN) leftHeld_ = true;
+  if (type == wxEVT_RIGHT_DOWN) rightHeld_ = true;
   if (type == wxEVT_LEFT_DOWN) {
     view_->OnLeftDown(x, y, flags);
   } else if (type == wxEVT_LEFT_UP) {
@@ -147,9 +191,9 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
     if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
     view_->OnMouseWheel(event.GetWheelRotation(), x, y, flags);
   }
-  if ((type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP) && HasCapture() && !event.LeftIsDown() &&
-      !event.RightIsDown())
-    ReleaseMouse();
+  if (type == wxEVT_LEFT_UP) leftHeld_ = false;
+  if (type == wxEVT_RIGHT_UP) rightHeld_ = false;
+  if ((opens || dragging) && !leftHeld_ && !rightHeld_) recorder_.EndStep();
   ReportStatus();
 }
 
@@ -159,7 +203,9 @@ void ViewCanvas::OnChar(wxKeyEvent& event) {
     event.Skip();
     return;
   }
+  recorder_.BeginStep();
   view_->OnChar(static_cast<int>(key));
+  recorder_.EndStep();
 }
 
 }  // namespace brisel

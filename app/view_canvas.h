@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/undo_recorder.h"
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
@@ -18,18 +19,23 @@ class CFolvenrixView;
 // The OpenGL window of one document window. It owns the view, forwards the
 // mouse, wheel and character input in client pixels with the Shift and Ctrl
 // flags, and binds the view to its rendering context. All canvases share
-// their display lists, so every window can draw every object's list.
+// their display lists, so every window can draw every object's list. Each
+// drag from press to release, and each key, is one step of the undo history.
 class ViewCanvas : public wxGLCanvas {
  public:
   ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework);
   ~ViewCanvas() override;
 
   CFolvenrixView& View() { return *view_; }
+  UndoRecorder& Recorder() { return recorder_; }
   bool HasAccumulationBuffer() const;
   // Told the view's status text after every mouse event.
   void SetStatusListener(std::function<void(const std::string&)> listener) {
     statusListener_ = std::move(listener);
   }
+  // Told after every frame the view has drawn, before the buffers are
+  // swapped, with the context current: the frame can be read back.
+  void SetFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
 
  private:
   class Surface;
@@ -45,7 +51,11 @@ class ViewCanvas : public wxGLCanvas {
   std::unique_ptr<wxGLContext> context_;
   std::unique_ptr<Surface> surface_;
   std::unique_ptr<CFolvenrixView> view_;
+  UndoRecorder recorder_;
+  bool leftHeld_ = false;  // the buttons of the drag being recorded
+  bool rightHeld_ = false;
   std::function<void(const std::string&)> statusListener_;
+  std::function<void()> frameListener_;
   bool viewCreated_ = false;
 };
 

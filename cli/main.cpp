@@ -12,10 +12,17 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"mesh", "polygonize a model and write its meshes as OBJ",
      "usage: brisel-cli mesh MODEL.skt -o OUT.obj [--full-field] [--cube-size S] [--cube-bounds N]\n"
+     "                       [--engine reference|fast] [--threads N] [--stats]\n"
      "  Loads the model as File Open does (every object polygonized) and writes all meshes.\n"
      "  --full-field     evaluate every cross-section model (default: fast circular field)\n"
      "  --cube-size S    polygonizer cube edge length (default 0.5)\n"
-     "  --cube-bounds N  cubes visited at most N from the start cube (default 30)\n",
+     "  --cube-bounds N  cubes visited at most N from the start cube (default 30)\n"
+     "  --engine E       reference (the plain polygonizer) or fast (default: the same mesh,\n"
+     "                   batched and threaded)\n"
+     "  --threads N      threads of the fast engine (default: every core, at most one per four\n"
+     "                   segments)\n"
+     "  --stats          print field evaluations, cubes (fast engine), vertices, triangles, milliseconds\n"
+     "                   and peak memory\n",
      RunMesh},
     {"field", "print the field of the current object at a point",
      "usage: brisel-cli field MODEL.skt X Y Z [--full-field]\n"
@@ -35,6 +42,14 @@ constexpr Subcommand kSubcommands[] = {
      "  --negative       the new segments subtract   --line         the stroke is an open line\n"
      "  Prints the triangle, joint, segment and mesh vertex counts; stage times go to stderr.\n",
      RunSketch},
+    {"run", "run a script of mouse events, keys and commands without a window",
+     "usage: brisel-cli run SCRIPT [--window W H] [--verbose]\n"
+     "  Runs the script against a new document in a virtual view of W x H pixels (default 600 x 600),\n"
+     "  through the same input dispatch and commands as the desktop program; every action that\n"
+     "  changes the model is one step of the undo history. The language is in the README (\"Scripts\").\n"
+     "  --verbose        print every statement's line and the polygonizer's diagnostics to stderr\n"
+     "  Exit status: 0 when every statement held, 1 at a failed expectation or file, 2 at a syntax error.\n",
+     RunScriptFile},
 };
 
 void PrintOverview(std::FILE* out) {

@@ -23,6 +23,7 @@ int RunMesh(const std::vector<std::string>& args);
 int RunField(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);
 int RunSketch(const std::vector<std::string>& args);
+int RunScriptFile(const std::vector<std::string>& args);
 
 // Prints a usage error and the subcommand's usage to stderr; returns kExitUsage.
 int UsageError(const Subcommand& command, const std::string& message);

@@ -73,6 +73,7 @@ enum CommandId : int {
   kCmdEditCut = 57635,
   kCmdEditPaste = 57637,
   kCmdEditUndo = 57643,
+  kCmdEditRedo = 57644,  // beside "&Undo", numbered as the framework numbers its redo
   kCmdNewWindow = 57648,
   kCmdArrangeIcons = 57649,
   kCmdCascade = 57650,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <list>
 
 #include "core/scene_records.h"
@@ -18,6 +19,9 @@ class Scene {
   ModelObject& AppendObject();
   // Destroys every object; numbering restarts at 0.
   void Clear();
+  // The next new object is numbered past `highest` (objects brought back by
+  // an undo keep their numbers and must not share one with a new object).
+  void NumberPast(int highest) { NextObjectIndex = std::max(NextObjectIndex, highest + 1); }
 
  private:
   // Object numbers only grow while the scene lives, so two live objects never

@@ -1,22 +1,43 @@
 #include "app_harness.h"
 
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/cfolvenrix_app.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/view_canvas.h"
 
+extern char** environ;
+
 namespace brisel::testing {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kPrivateDisplayVariable[] = "BRISEL_PRIVATE_DISPLAY";
+constexpr std::chrono::seconds kServerStartLimit{20};
+constexpr std::chrono::minutes kChildRunLimit{10};
 
 struct Started {
   CFolvenrixApp* App = nullptr;
@@ -53,7 +74,123 @@ void FailOnAssert(const wxString& file, int line, const wxString& function, cons
       << function.utf8_string() << ": " << condition.utf8_string() << " " << message.utf8_string();
 }
 
+// Reads fd until end of file, the stop text, or the deadline; false on the deadline.
+bool ReadUntil(int fd, std::string& text, Clock::time_point deadline, const char* stop = nullptr) {
+  char buffer[4096];
+  for (;;) {
+    if (stop != nullptr && text.find(stop) != std::string::npos) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::min<long long>(left, 1000))) <= 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return stop == nullptr;
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// A child process with the given environment; its standard output and error
+// go to outputFd, and extraFd (when not -1) becomes its descriptor 3.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int outputFd,
+            int extraFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+  if (extraFd != -1) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// This process's environment without the display variables.
+std::vector<std::string> EnvironmentWithout() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    if (!text.starts_with("DISPLAY=") && !text.starts_with(std::string(kPrivateDisplayVariable) + "="))
+      environment.push_back(text);
+  }
+  return environment;
+}
+
+// An Xvfb server on a display number it picks itself.
+class PrivateServer {
+ public:
+  PrivateServer() {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                 EnvironmentWithout(), quiet, ready[1]);
+    close(quiet);
+    close(ready[1]);
+    std::string number;
+    if (pid_ > 0 && ReadUntil(ready[0], number, Clock::now() + kServerStartLimit, "\n"))
+      display_.append(":").append(number, 0, number.find('\n'));
+    close(ready[0]);
+  }
+  ~PrivateServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    Reap(pid_);
+  }
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  // Empty when the server did not come up.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 }  // namespace
+
+bool RerunOnPrivateDisplay() {
+  if (std::getenv(kPrivateDisplayVariable) != nullptr) return false;
+  const PrivateServer server;
+  if (server.Display().empty()) return false;
+
+  const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+  std::vector<std::string> environment = EnvironmentWithout();
+  environment.push_back("DISPLAY=" + server.Display());
+  environment.push_back(std::string(kPrivateDisplayVariable) + "=1");
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return false;
+  const pid_t child = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name},
+                            environment, output[1], -1);
+  close(output[1]);
+  std::string text;
+  const bool finished = child > 0 && ReadUntil(output[0], text, Clock::now() + kChildRunLimit);
+  close(output[0]);
+  if (child > 0 && !finished) kill(child, SIGKILL);
+  const int status = child > 0 ? Reap(child) : -1;
+
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  EXPECT_TRUE(finished) << name << " did not finish on display " << server.Display();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " failed on display " << server.Display();
+  EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << name << " did not run on its display";
+  return true;
+}
 
 CFolvenrixApp* StartApplication() {
   static bool tried = false;
@@ -97,6 +234,182 @@ CChildFrame* FreshDocumentWindow(CFolvenrixApp& app) {
     ProcessEvents();
   ProcessEvents();
   return child;
+}
+
+Rgb FrameImage::Pixel(int x, int y) const {
+  const std::size_t at = 3 * (static_cast<std::size_t>(Height - 1 - y) * static_cast<std::size_t>(Width) +
+                              static_cast<std::size_t>(x));
+  return {Pixels[at], Pixels[at + 1], Pixels[at + 2]};
+}
+
+int FrameImage::Count(const std::function<bool(const Rgb&)>& test) const {
+  int count = 0;
+  for (int y = 0; y < Height; ++y) {
+    for (int x = 0; x < Width; ++x) count += test(Pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
+FrameRecorder::FrameRecorder(ViewCanvas& canvas) : canvas_(&canvas) {
+  canvas.SetFrameListener([this] {
+    ++frames_;
+    lastTime_ = Clock::now();
+    if (listener_) listener_();
+    const wxSize size = canvas_->GetClientSize();
+    last_.Width = size.GetWidth();
+    last_.Height = size.GetHeight();
+    last_.Pixels.assign(3 * static_cast<std::size_t>(last_.Width) * static_cast<std::size_t>(last_.Height), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, last_.Width, last_.Height, GL_RGB, GL_UNSIGNED_BYTE, last_.Pixels.data());
+  });
+}
+
+FrameRecorder::~FrameRecorder() {
+  if (canvas_) canvas_->SetFrameListener(nullptr);
+}
+
+bool FrameRecorder::WaitForFrame() {
+  const int before = frames_;
+  for (int round = 0; round < 200 && frames_ == before; ++round) {
+    ProcessEvents();
+    if (frames_ == before) wxMilliSleep(5);
+  }
+  return frames_ != before;
+}
+
+namespace {
+
+// XTest and Xlib calls of the toolkit's own X libraries, which are loaded
+// already; the tests are not linked against them.
+struct XInput {
+  using FakeMotion = int (*)(_XDisplay*, int, int, int, unsigned long);
+  using FakeButton = int (*)(_XDisplay*, unsigned int, int, unsigned long);
+  using Sync = int (*)(_XDisplay*, int);
+
+  FakeMotion Motion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+  FakeButton Button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+  Sync Flush = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+  _XDisplay* Display = wxGetX11Display();
+
+  bool Ready() const { return Motion != nullptr && Button != nullptr && Flush != nullptr && Display != nullptr; }
+};
+
+const XInput& X() {
+  static const XInput input;
+  return input;
+}
+
+// The X button of a toolkit button number.
+unsigned int XButton(int button) {
+  switch (button) {
+    case wxMOUSE_BTN_RIGHT:
+      return 3;
+    case wxMOUSE_BTN_MIDDLE:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+// The mouse events a Pointer waits for; and the character events.
+const std::array<wxEventTypeTag<wxMouseEvent>, 5>& PointerMouseEvents() {
+  static const std::array<wxEventTypeTag<wxMouseEvent>, 5> types{wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP,
+                                                                 wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP};
+  return types;
+}
+constexpr std::chrono::seconds kEventLimit{5};
+
+Pointer::Pointer(wxWindow& window) : window_(&window) {
+  for (const auto& type : PointerMouseEvents()) window.Bind(type, &Pointer::SeenMouse, this);
+  window.Bind(wxEVT_CHAR, &Pointer::SeenKey, this);
+}
+
+Pointer::~Pointer() {
+  if (!window_) return;
+  for (const auto& type : PointerMouseEvents()) window_->Unbind(type, &Pointer::SeenMouse, this);
+  window_->Unbind(wxEVT_CHAR, &Pointer::SeenKey, this);
+}
+
+void Pointer::SeenMouse(wxMouseEvent& event) { Seen(event); }
+
+void Pointer::SeenKey(wxKeyEvent& event) { Seen(event); }
+
+void Pointer::Seen(wxEvent& event) {
+  ++seen_[event.GetEventType()];
+  event.Skip();
+}
+
+int Pointer::SeenCount(wxEventType type) const {
+  const auto found = seen_.find(type);
+  return found == seen_.end() ? 0 : found->second;
+}
+
+void Pointer::Await(wxEventType type, int before) {
+  const Clock::time_point deadline = Clock::now() + kEventLimit;
+  ProcessEvents();
+  while (SeenCount(type) == before && Clock::now() < deadline) {
+    wxMilliSleep(1);
+    ProcessEvents();
+  }
+}
+
+void Pointer::MoveTo(wxPoint at) {
+  const int before = SeenCount(wxEVT_MOTION);
+  Sweep({at});
+  Await(wxEVT_MOTION, before);
+}
+
+void Pointer::Sweep(const std::vector<wxPoint>& path) {
+  ASSERT_TRUE(X().Ready()) << "no XTest";
+  ASSERT_TRUE(window_);
+  for (const wxPoint& at : path) {
+    const wxPoint screen = window_->ClientToScreen(at);
+    X().Motion(X().Display, -1, screen.x, screen.y, 0);
+  }
+  X().Flush(X().Display, 0);
+}
+
+void Pointer::Press(int button) {
+  ASSERT_TRUE(X().Ready()) << "no XTest";
+  const wxEventType type = button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN;
+  const int before = SeenCount(type);
+  X().Button(X().Display, XButton(button), 1, 0);
+  X().Flush(X().Display, 0);
+  Await(type, before);
+}
+
+void Pointer::Release(int button) {
+  ASSERT_TRUE(X().Ready()) << "no XTest";
+  const wxEventType type = button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP;
+  const int before = SeenCount(type);
+  X().Button(X().Display, XButton(button), 0, 0);
+  X().Flush(X().Display, 0);
+  Await(type, before);
+}
+
+void Pointer::Drag(const std::vector<wxPoint>& path, int button) {
+  MoveTo(path.front());
+  Press(button);
+  for (const wxPoint& at : path) MoveTo(at);
+  Release(button);
+}
+
+void Pointer::Click(wxPoint at, int button) {
+  Sweep({at});  // not every window asks for motion events; the press comes after it all the same
+  Press(button);
+  Release(button);
+}
+
+void Pointer::Type(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const int before = SeenCount(wxEVT_CHAR);
+    const char one[] = {*c, '\0'};
+    simulator_.Text(one);
+    Await(wxEVT_CHAR, before);
+  }
 }
 
 }  // namespace brisel::testing

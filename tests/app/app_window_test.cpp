@@ -80,6 +80,7 @@ const std::vector<ExpectedMenu> kExpectedDocumentMenus{
       {57665, "E&xit"}}},
     {"&Edit",
      {{57643, "&Undo\tCtrl+Z"},
+      {57644, "&Redo\tCtrl+Y"},
       {0, ""},
       {57635, "Cu&t\tCtrl+X"},
       {57634, "&Copy\tCtrl+C"},

@@ -1,0 +1,517 @@
+#include "cli/script_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/command_table.h"
+#include "cli/subcommands.h"
+#include "document/document_commands.h"
+#include "document/file_commands.h"
+#include "document/scene_history.h"
+#include "editing/group_parameters.h"
+#include "editing/profile_editing.h"
+#include "implicit/convolution_field.h"
+#include "view/cfolvenrix_view.h"
+
+namespace brisel::cli {
+namespace {
+
+// The program's fixed failure texts, by which a file statement knows it failed.
+constexpr std::string_view kFailedToLoad = "Failed to load file!";
+constexpr std::string_view kFailedToSave = "Failed to save file!";
+
+// Values compared with == and != may differ by rounding in the last digits.
+constexpr double kRelativeTolerance = 1e-9;
+
+// Ends the script with status 1.
+struct Failure {
+  std::string What;
+};
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// The view draws nowhere: its input handlers make no OpenGL calls.
+class NullSurface : public GlSurface {
+ public:
+  void MakeCurrent() override {}
+  void ReleaseCurrent() override {}
+  void SwapBuffers() override {}
+  void RequestRedraw() override {}
+  bool HasAccumulationBuffer() const override { return false; }
+};
+
+// Messages go to stderr and are kept for `expect message`; the file dialogs
+// take the answers the script gave, and are cancelled without one.
+class ScriptFramework : public Framework {
+ public:
+  explicit ScriptFramework(bool verbose) : verbose_(verbose) {}
+
+  void ShowMessage(std::string_view text) override {
+    Messages.emplace_back(text);
+    std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+    if (Answers.empty()) {
+      if (verbose_) std::fprintf(stderr, "file dialog \"%s\" cancelled\n", request.InitialName.c_str());
+      return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(Answers.front());
+    Answers.pop_front();
+    return answer;
+  }
+  void Diagnostic(std::string_view text) override {
+    if (verbose_) std::fprintf(stderr, "%.*s", static_cast<int>(text.size()), text.data());
+  }
+
+  std::vector<std::string> Messages;
+  std::deque<std::optional<std::string>> Answers;
+
+ private:
+  bool verbose_;
+};
+
+bool Holds(Comparison op, double actual, double expected) {
+  const bool equal = std::abs(actual - expected) <= kRelativeTolerance * std::max(1.0, std::abs(expected));
+  switch (op) {
+    case Comparison::Equal:
+      return equal;
+    case Comparison::NotEqual:
+      return !equal;
+    case Comparison::Less:
+      return actual < expected;
+    case Comparison::LessEqual:
+      return actual <= expected;
+    case Comparison::Greater:
+      return actual > expected;
+    case Comparison::GreaterEqual:
+      return actual >= expected;
+  }
+  return false;
+}
+
+const char* OperatorText(Comparison op) {
+  constexpr const char* kTexts[] = {"==", "!=", "<", "<=", ">", ">="};
+  return kTexts[static_cast<int>(op)];
+}
+
+// One document in one window, as the program has it, without the window.
+class Session {
+ public:
+  explicit Session(const ScriptOptions& options)
+      : framework_(options.Verbose), view_(scene_, document_, framework_, surface_) {
+    view_.OnSize(options.Width, options.Height);
+  }
+
+  void Run(const ScriptStatement& statement) {
+    std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    UpdateToolbars();
+  }
+
+ private:
+  // One user action; a press opens one that lasts until every button is up.
+  class Action {
+   public:
+    explicit Action(Session& session) : session_(session) {
+      session_.history_.BeginStep(session_.scene_, session_.document_);
+    }
+    ~Action() { session_.history_.EndStep(session_.scene_, session_.document_); }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+   private:
+    Session& session_;
+  };
+
+  static InputFlags Flags(const ScriptKeys& keys) { return {keys.Shift, keys.Ctrl}; }
+
+  void Press(bool right, ScriptPoint at, InputFlags flags) {
+    if (!leftDown_ && !rightDown_) history_.BeginStep(scene_, document_);
+    last_ = at;
+    if (right) {
+      rightDown_ = true;
+      view_.OnRightDown(at.X, at.Y, flags);
+    } else {
+      leftDown_ = true;
+      view_.OnLeftDown(at.X, at.Y, flags);
+    }
+  }
+
+  // A release with the button up reaches the view all the same, as one
+  // whose press happened outside the window.
+  void Release(bool right, ScriptPoint at, InputFlags flags) {
+    const bool held = leftDown_ || rightDown_;
+    last_ = at;
+    if (right) {
+      rightDown_ = false;
+      view_.OnRightUp(at.X, at.Y, flags);
+    } else {
+      leftDown_ = false;
+      view_.OnLeftUp(at.X, at.Y, flags);
+    }
+    if (held && !leftDown_ && !rightDown_) history_.EndStep(scene_, document_);
+  }
+
+  void Move(ScriptPoint at, InputFlags flags, bool left, bool right) {
+    last_ = at;
+    view_.OnMouseMove(at.X, at.Y, flags, leftDown_ || left, rightDown_ || right);
+  }
+
+  void Do(const MouseStatement& mouse) {
+    const Action action(*this);
+    const InputFlags flags = Flags(mouse.Keys);
+    switch (mouse.Action) {
+      case MouseAction::Press:
+      case MouseAction::RightPress:
+        Press(mouse.Action == MouseAction::RightPress, mouse.At, flags);
+        break;
+      case MouseAction::Release:
+      case MouseAction::RightRelease:
+        Release(mouse.Action == MouseAction::RightRelease, mouse.At, flags);
+        break;
+      case MouseAction::Move:
+        Move(mouse.At, flags, mouse.Left, mouse.Right);
+        break;
+    }
+  }
+
+  void Do(const GestureStatement& gesture) {
+    const Action action(*this);
+    const InputFlags flags = Flags(gesture.Keys);
+    Press(gesture.Right, gesture.Path.front(), flags);
+    for (std::size_t k = 1; k < gesture.Path.size(); ++k)
+      Move(gesture.Path[k], flags, !gesture.Right, gesture.Right);
+    Release(gesture.Right, gesture.Path.back(), flags);
+  }
+
+  void Do(const WheelStatement& wheel) {
+    const Action action(*this);
+    view_.OnMouseWheel(wheel.Delta, last_.X, last_.Y, {});
+  }
+
+  void Do(const KeyStatement& key) {
+    const Action action(*this);
+    view_.OnChar(key.Key);
+  }
+
+  std::optional<CommandUiState> StateOf(int id) {
+    if (id == kCmdEditUndo) return CommandUiState{history_.CanUndo(), false};
+    if (id == kCmdEditRedo) return CommandUiState{history_.CanRedo(), false};
+    if (std::optional<CommandUiState> state = view_.OnUpdateCommand(id)) return state;
+    return DocumentCommandState(id, scene_, document_);
+  }
+
+  // The toolkit asks for the tools' states whenever the program is idle;
+  // one state rule acts on them ("Sketch inner part" ends outside Sketch mode).
+  void UpdateToolbars() {
+    for (const std::span<const int> tools : {MainToolbarCommands(), ShapeToolbarCommands()})
+      for (const int id : tools)
+        if (id != kSeparator) StateOf(id);
+  }
+
+  // The framework's Save and Save As, with the name from the script's answer.
+  void SaveThroughDialog() {
+    FileDialogRequest request;
+    request.Save = true;
+    request.Filter = kSktFilter;
+    if (const std::optional<std::string> path = framework_.ChooseFile(request))
+      SaveDocument(*path, scene_, document_, framework_);
+  }
+
+  void RunCommand(int id, const std::string& name) {
+    if (id == kCmdEditUndo || id == kCmdEditRedo) return Do(HistoryStatement{id == kCmdEditRedo, 1});
+    const std::optional<CommandUiState> state = StateOf(id);
+    if (!state) throw Failure{Quote(name) + " needs the desktop program"};
+    if (!state->Enabled) throw Failure{Quote(name) + " is greyed"};
+    const Action action(*this);
+    if (view_.OnCommand(id)) return;
+    switch (RunDocumentCommand(id, scene_, document_, framework_).Request) {
+      case DocumentRequest::Save:
+      case DocumentRequest::SaveAs:
+        SaveThroughDialog();
+        break;
+      case DocumentRequest::Close:
+        throw Failure{Quote(name) + " needs the desktop program"};
+      case DocumentRequest::None:
+        break;
+    }
+  }
+
+  void Do(const CommandStatement& command) { RunCommand(command.Id, command.Name); }
+
+  // Runs a command with the statement's path as the answer to its dialog.
+  void RunWithAnswer(int id, const std::string& path) {
+    const std::size_t queued = framework_.Answers.size();
+    framework_.Answers.push_back(path);
+    RunCommand(id, PromptOf(id).ToolTip.empty() ? std::to_string(id) : std::string(PromptOf(id).ToolTip));
+    // A command that asked nothing leaves the answer to nobody.
+    while (framework_.Answers.size() > queued) framework_.Answers.pop_back();
+  }
+
+  void FailOnMessage(std::size_t firstMessage, std::string_view message, const std::string& what) const {
+    const auto begin = framework_.Messages.begin() + static_cast<std::ptrdiff_t>(firstMessage);
+    if (std::find(begin, framework_.Messages.end(), message) != framework_.Messages.end())
+      throw Failure{what};
+  }
+
+  void Do(const FileStatement& file) {
+    const std::size_t firstMessage = framework_.Messages.size();
+    switch (file.Action) {
+      case FileAction::Load: {
+        const Action action(*this);
+        OpenDocument(file.Path, scene_, document_, framework_);
+        break;
+      }
+      case FileAction::Import:
+        RunWithAnswer(kCmdImportText, file.Path);
+        break;
+      case FileAction::ExportText:
+        RunWithAnswer(kCmdExportText, file.Path);
+        break;
+      case FileAction::ExportObj:
+        RunWithAnswer(kCmdExportObj, file.Path);
+        break;
+      case FileAction::Save:
+        SaveDocument(file.Path, scene_, document_, framework_);
+        break;
+      case FileAction::FitMesh:
+        // Fitting tells an unreadable file to the diagnostics only.
+        if (!std::filesystem::is_regular_file(file.Path)) throw Failure{"cannot read " + Quote(file.Path)};
+        RunWithAnswer(kCmdFitMesh, file.Path);
+        break;
+    }
+    FailOnMessage(firstMessage, kFailedToLoad, "cannot load " + Quote(file.Path));
+    FailOnMessage(firstMessage, kFailedToSave, "cannot write " + Quote(file.Path));
+  }
+
+  void Do(const AnswerStatement& answer) { framework_.Answers.push_back(answer.Path); }
+
+  void Do(const HistoryStatement& history) {
+    for (int k = 0; k < history.Count; ++k) {
+      if (history_.StepOpen()) throw Failure{"a mouse button is still held"};
+      const bool done = history.Redo ? history_.Redo(scene_, document_) : history_.Undo(scene_, document_);
+      if (!done) throw Failure{history.Redo ? "nothing to redo" : "nothing to undo"};
+    }
+  }
+
+  void Do(const GroupParametersStatement& given) {
+    std::optional<GroupParameterValues> values = GroupParameterDialogValues(scene_, document_.Selection);
+    if (!values) throw Failure{"group-parameters: the selected group has no segment to show"};
+    values->AlphaX = given.AlphaX.value_or(values->AlphaX);
+    values->AlphaY = given.AlphaY.value_or(values->AlphaY);
+    values->Beta = given.Beta.value_or(values->Beta);
+    values->Sign = given.Sign.value_or(values->Sign);
+    values->S = given.S.value_or(values->S);
+    values->Scale = given.Scale.value_or(values->Scale);
+    values->Model = given.Model.value_or(values->Model);
+    values->MatAlpha = given.MatAlpha.value_or(values->MatAlpha);
+    values->MatColor = given.MatColor.value_or(values->MatColor);
+    const Action action(*this);
+    ApplyGroupParameters(scene_, document_.Selection, *values);
+  }
+
+  void Do(const ProfileStatement& given) {
+    std::optional<ProfileCurveValues> curve = ProfileDialogValues(scene_, document_.Selection);
+    if (!curve) throw Failure{"profile: no group is selected"};
+    const int pieces = given.Pieces.value_or(curve->PieceCount);
+    const bool cubic = given.Cubic.value_or(curve->Cubic);
+    if (pieces != curve->PieceCount || cubic != curve->Cubic) curve = CircleProfile(pieces, cubic);
+    if (!given.Values.empty()) {
+      if (given.Values.size() != curve->Values.size())
+        throw Failure{"profile: values= takes " + std::to_string(curve->Values.size()) + " numbers for " +
+                      std::to_string(curve->PieceCount) + (curve->Cubic ? " cubic" : " quadratic") +
+                      " pieces"};
+      curve->Values = given.Values;
+    }
+    const Action action(*this);
+    ApplyGroupProfile(scene_, document_.Selection, *curve);
+  }
+
+  void Do(const XYProfileStatement& given) {
+    std::optional<XYProfileValues> values = XYProfileDialogValues(scene_, document_.Selection);
+    if (!values) throw Failure{"xy-profile: the selected group has no segment to show"};
+    values->Alpha = given.Alpha.value_or(values->Alpha);
+    values->Beta = given.Beta.value_or(values->Beta);
+    const Action action(*this);
+    ApplyXYProfile(scene_, document_.Selection, *values);
+  }
+
+  void Do(const CheckpointStatement& checkpoint) {
+    checkpoints_.insert_or_assign(checkpoint.Name, SceneSnapshot::Take(scene_));
+  }
+
+  const ModelObject& Current(const std::string& subject) const {
+    if (scene_.CurrentObject == nullptr) throw Failure{"expect " + subject + ": there is no current object"};
+    return *scene_.CurrentObject;
+  }
+
+  template <typename T>
+  static const T& Element(const std::vector<T>& list, int index, const std::string& subject) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+      throw Failure{"expect " + subject + ": there are " + std::to_string(list.size())};
+    return list[static_cast<std::size_t>(index)];
+  }
+
+  // The current object's place in the scene, -1 for none.
+  double CurrentPosition() const {
+    const auto found =
+        std::find_if(scene_.ObjectList.begin(), scene_.ObjectList.end(),
+                     [this](const ModelObject& object) { return &object == scene_.CurrentObject; });
+    return found == scene_.ObjectList.end()
+               ? -1.0
+               : static_cast<double>(std::distance(scene_.ObjectList.begin(), found));
+  }
+
+  double Measure(const ValueExpectation& e) const {
+    const auto count = [](std::size_t n) { return static_cast<double>(n); };
+    switch (e.What) {
+      case Quantity::Objects:
+        return count(scene_.ObjectList.size());
+      case Quantity::Groups:
+        return count(Current(e.Subject).Groups.size());
+      case Quantity::Segments:
+        return count(Current(e.Subject).Segments.size());
+      case Quantity::Joints:
+        return count(Current(e.Subject).Joints.size());
+      case Quantity::Vertices:
+        return count(Current(e.Subject).Mesh.Vertices.size());
+      case Quantity::Triangles:
+        return count(Current(e.Subject).Mesh.Indices.size() / 3);
+      case Quantity::StrokeSegments:
+        return count(document_.Sketch.StrokeSegments.size());
+      case Quantity::UndoSteps:
+        return count(history_.UndoCount());
+      case Quantity::RedoSteps:
+        return count(history_.RedoCount());
+      case Quantity::CurrentObject:
+        return CurrentPosition();
+      case Quantity::SelectedGroup:
+        return document_.Selection.SelectedGroup;
+      case Quantity::SelectedJoint:
+        return document_.Selection.SelectedJoint;
+      case Quantity::CubeSize:
+        return scene_.CubeSize;
+      case Quantity::CubeBounds:
+        return scene_.CubeBounds;
+      case Quantity::Mode:
+        return static_cast<int>(view_.Mode());
+      case Quantity::Field:
+        return FullField(Current(e.Subject), e.Point[0], e.Point[1], e.Point[2]);
+      case Quantity::SegmentMember:
+        return e.OfSegment(Element(Current(e.Subject).Segments, e.Index, e.Subject));
+      case Quantity::JointMember:
+        return e.OfJoint(Element(Current(e.Subject).Joints, e.Index, e.Subject));
+      case Quantity::ColorMember:
+        return Current(e.Subject).Color[static_cast<std::size_t>(e.Index)];
+    }
+    return 0.0;
+  }
+
+  void Do(const ValueExpectation& expectation) {
+    const double actual = Measure(expectation);
+    if (!Holds(expectation.Op, actual, expectation.Value))
+      throw Failure{"expected " + expectation.Subject + " " + OperatorText(expectation.Op) + " " +
+                    Number(expectation.Value) + ", but it is " + Number(actual)};
+  }
+
+  const SceneSnapshot& Checkpoint(const std::string& name) const {
+    const auto found = checkpoints_.find(name);
+    if (found == checkpoints_.end()) throw Failure{"no checkpoint " + Quote(name)};
+    return found->second;
+  }
+
+  // The messages since the last message expectation.
+  std::vector<std::string> NewMessages() {
+    std::vector<std::string> fresh(framework_.Messages.begin() + static_cast<std::ptrdiff_t>(messagesSeen_),
+                                   framework_.Messages.end());
+    messagesSeen_ = framework_.Messages.size();
+    return fresh;
+  }
+
+  void Do(const ConditionExpectation& e) {
+    switch (e.What) {
+      case Condition::Message: {
+        const std::vector<std::string> fresh = NewMessages();
+        if (std::none_of(fresh.begin(), fresh.end(),
+                         [&e](const std::string& message) { return message.starts_with(e.Text); }))
+          throw Failure{
+              "expected the message \"" + e.Text + "\"" +
+              (fresh.empty() ? ", but none was shown" : ", but the last was \"" + fresh.back() + "\"")};
+        return;
+      }
+      case Condition::NoMessage: {
+        const std::vector<std::string> fresh = NewMessages();
+        if (!fresh.empty()) throw Failure{"expected no message, but \"" + fresh.back() + "\" was shown"};
+        return;
+      }
+      case Condition::Same:
+        if (!Checkpoint(e.Text).Matches(scene_))
+          throw Failure{"the scene is not as at checkpoint " + Quote(e.Text)};
+        return;
+      case Condition::Differs:
+        if (Checkpoint(e.Text).Matches(scene_))
+          throw Failure{"the scene is still as at checkpoint " + Quote(e.Text)};
+        return;
+      case Condition::File:
+        if (std::error_code error; std::filesystem::file_size(e.Text, error) == 0 || error)
+          throw Failure{"expected a written file " + Quote(e.Text)};
+        return;
+      case Condition::Enabled:
+      case Condition::Greyed:
+      case Condition::Checked:
+      case Condition::Unchecked: {
+        const std::optional<CommandUiState> state = StateOf(e.CommandId);
+        const bool enabled = state && state->Enabled;
+        const bool checked = state && state->Checked;
+        const bool holds = e.What == Condition::Enabled   ? enabled
+                           : e.What == Condition::Greyed  ? !enabled
+                           : e.What == Condition::Checked ? checked
+                                                          : !checked;
+        if (!holds)
+          throw Failure{Quote(e.Text) + " is " + (enabled ? "enabled" : "greyed") + " and " +
+                        (checked ? "checked" : "unchecked")};
+        return;
+      }
+    }
+  }
+
+  Scene scene_;
+  DocumentState document_;
+  ScriptFramework framework_;
+  NullSurface surface_;
+  CFolvenrixView view_;
+  SceneHistory history_;
+  bool leftDown_ = false;
+  bool rightDown_ = false;
+  ScriptPoint last_;
+  std::map<std::string, SceneSnapshot> checkpoints_;
+  std::size_t messagesSeen_ = 0;
+};
+
+}  // namespace
+
+int RunScript(const Script& script, const ScriptOptions& options) {
+  Session session(options);
+  for (const ScriptStatement& statement : script.Statements) {
+    if (options.Verbose) std::fprintf(stderr, "%s:%d\n", script.Name.c_str(), statement.Line);
+    try {
+      session.Run(statement);
+    } catch (const Failure& failure) {
+      std::fprintf(stderr, "%s:%d: %s\n", script.Name.c_str(), statement.Line, failure.What.c_str());
+      return kExitFileError;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace brisel::cli

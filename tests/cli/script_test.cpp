@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/scene.h"
+#include "core/skeleton_text.h"
+#include "support/mesh_checks.h"
+#include "support/temp_folder.h"
+
+namespace brisel {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct RunResult {
+  int Status = -1;
+  std::string Err;
+};
+
+// Runs brisel-cli in `folder` (where relative paths of the script lead).
+RunResult RunCli(const std::string& arguments, const testing::TempFolder& folder) {
+  const std::string err = folder.File("stderr.txt");
+  const std::string command = "cd '" + folder.Path().string() + "' && " + std::string(BRISEL_CLI) + " " +
+                              arguments + " >/dev/null 2>" + err;
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::ReadFile(err)};
+}
+
+std::vector<std::string> FixtureScripts() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(BRISEL_TEST_DATA "/scripts"))
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ScriptFixtureTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  testing::TempFolder folder;
+};
+
+// Every operation's script runs to its end: each of its edits, undone and
+// redone, held every expectation it states.
+TEST_P(ScriptFixtureTest, RunsToItsEnd) {
+  const RunResult run = RunCli("run " + std::string(BRISEL_TEST_DATA) + "/scripts/" + GetParam(), folder);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ScriptFixtureTest, ::testing::ValuesIn(FixtureScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, info.param.find('.'));
+                         });
+
+TEST(ScriptFixturesTest, CoverEveryOperation) {
+  const std::vector<std::string> names = FixtureScripts();
+  for (const char* operation :
+       {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag", "scaling_keys", "block_shape",
+        "fitting", "parameters", "files", "pick", "no_steps"})
+    EXPECT_NE(std::find(names.begin(), names.end(), std::string(operation) + ".txt"), names.end())
+        << operation;
+}
+
+// The example of the README's "Scripts" section, as printed there.
+std::string ReadmeExample() {
+  const std::string readme = testing::ReadFile(BRISEL_EXAMPLES "/../README.md");
+  const std::size_t section = readme.find("## Scripts");
+  const std::size_t open = readme.find("```\n", readme.find("An example", section));
+  const std::size_t close = readme.find("```\n", open + 4);
+  if (section == std::string::npos || open == std::string::npos || close == std::string::npos) return {};
+  return readme.substr(open + 4, close - open - 4);
+}
+
+TEST(ScriptReadmeTest, TheExampleSketchesBendsMirrorsAndExports) {
+  testing::TempFolder folder;
+  const std::string example = ReadmeExample();
+  ASSERT_THAT(example, HasSubstr("Mirror"));
+  testing::WriteFile(folder.File("example.txt"), example);
+  const RunResult run = RunCli("run example.txt", folder);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  Scene scene;
+  DocumentState document;
+  ASSERT_EQ(ReadSkeletonText(folder.File("sausages.skt"), scene, document), 0);
+  ASSERT_EQ(scene.ObjectList.size(), 1u);
+  EXPECT_EQ(scene.ObjectList.front().Groups.size(), 2u);
+  std::vector<int> indices;
+  std::istringstream obj(testing::ReadFile(folder.File("sausages.obj")));
+  for (std::string line; std::getline(obj, line);) {
+    int a, b, c;
+    if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3)
+      indices.insert(indices.end(), {a, b, c});
+  }
+  EXPECT_TRUE(testing::IsClosedMesh(indices));
+}
+
+struct ScriptCase {
+  const char* Name;
+  const char* Text;
+  int Status;
+  const char* Err;  // what stderr says
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScriptErrorTest : public ::testing::TestWithParam<ScriptCase> {
+ protected:
+  testing::TempFolder folder;
+};
+
+TEST_P(ScriptErrorTest, FailsWithTheLineAndTheStatus) {
+  testing::WriteFile(folder.File("x.txt"), GetParam().Text);
+  const RunResult run = RunCli("run x.txt", folder);
+  EXPECT_EQ(run.Status, GetParam().Status) << run.Err;
+  EXPECT_THAT(run.Err, HasSubstr(GetParam().Err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptErrorTest,
+    ::testing::Values(
+        ScriptCase{"UnknownCommand", "expect objects 0\n\nFrobnicate\n", 2,
+                   "x.txt:3: unknown command 'Frobnicate'"},
+        ScriptCase{"NothingRunsBeforeASyntaxError", "export-obj out.obj\nexpect objects 3\npress 10\n", 2,
+                   "x.txt:3: expected a pixel position y"},
+        ScriptCase{"UnterminatedString", "expect message \"No Hit\n", 2, "x.txt:1: unterminated string"},
+        ScriptCase{"UnknownVariable", "load ${BRISEL_NO_SUCH_VARIABLE}/a.skt\n", 2,
+                   "x.txt:1: unknown variable 'BRISEL_NO_SUCH_VARIABLE'"},
+        ScriptCase{"UnknownMember", "expect segment 0 frob == 1\n", 2,
+                   "x.txt:1: unknown segment member 'frob'"},
+        ScriptCase{"OnePointIsNoStroke", "stroke 10 20\n", 2, "x.txt:1: expected two stroke points"},
+        ScriptCase{"UnknownSetting", "xy-profile gamma=2\n", 2, "x.txt:1: unknown setting 'gamma=2'"},
+        ScriptCase{"TrailingWords", "undo 2 3\n", 2, "x.txt:1: unexpected '3'"},
+        ScriptCase{"FailedExpectation", "# nothing yet\nexpect objects >= 3\n", 1,
+                   "x.txt:2: expected objects >= 3, but it is 0"},
+        ScriptCase{"ExpectationWithoutObject", "expect segments 0\n", 1,
+                   "x.txt:1: expect segments: there is no current object"},
+        ScriptCase{"MissingMessage", "stroke ellipse 300 300 100 50\nexpect message \"No Hit, :(\"\n", 1,
+                   "x.txt:2: expected the message \"No Hit, :(\""},
+        ScriptCase{"UnreadableModel", "load missing.skt\n", 1, "x.txt:1: cannot load 'missing.skt'"},
+        ScriptCase{"UnwritableExport", "export-obj no/such/folder/out.obj\n", 1,
+                   "x.txt:1: cannot write 'no/such/folder/out.obj'"},
+        ScriptCase{"MissingFitTargets", "stroke ellipse 300 300 100 50\nfit-mesh none.obj\n", 1,
+                   "x.txt:2: cannot read 'none.obj'"},
+        ScriptCase{"NothingToUndo", "undo\n", 1, "x.txt:1: nothing to undo"},
+        ScriptCase{"NothingToRedo", "stroke ellipse 300 300 100 50\nredo\n", 1, "x.txt:2: nothing to redo"},
+        ScriptCase{"UndoWhileDragging", "stroke ellipse 300 300 100 50\nSkeleton\npress 300 300\nundo\n", 1,
+                   "x.txt:4: a mouse button is still held"},
+        ScriptCase{"GreyedCommand", "Redraw\n", 1, "x.txt:1: 'Redraw' is greyed"},
+        ScriptCase{"FrameworkCommand", "About\n", 1, "x.txt:1: 'About' needs the desktop program"},
+        ScriptCase{"NoGroupForParameters", "group-parameters beta=2\n", 1, "x.txt:1: group-parameters: "},
+        ScriptCase{"MissingCheckpoint", "expect same nowhere\n", 1, "x.txt:1: no checkpoint 'nowhere'"},
+        ScriptCase{"WrongProfileValues", "stroke ellipse 300 300 100 50\nprofile pieces=4 values=1,2,3\n", 1,
+                   "x.txt:2: profile: values= takes 8 numbers for 4 quadratic pieces"},
+        ScriptCase{"QuotedKeysAndNames",
+                   "key \"#\"  # a key the comment sign\n\"Polygonize\"\nexpect objects 0\n", 0, ""}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.Name); });
+
+TEST(ScriptUsageTest, ArgumentsAndTheVirtualWindow) {
+  testing::TempFolder folder;
+  // An outline round the centre of a 300 x 300 window lies round the origin;
+  // in the default 600 x 600 window the same pixels lie up and to the left.
+  testing::WriteFile(folder.File("small.txt"), "stroke ellipse 150 150 60 30\nexpect field 0 0 0 < 0\n");
+  EXPECT_EQ(RunCli("run small.txt --window 300 300", folder).Status, 0);
+  EXPECT_EQ(RunCli("run small.txt", folder).Status, 1);
+  struct Case {
+    const char* Arguments;
+    int Status;
+  };
+  for (const Case c : {Case{"run", 2}, Case{"run small.txt small.txt", 2},
+                       Case{"run small.txt --window 0 300", 2}, Case{"run small.txt --window 300", 2},
+                       Case{"run small.txt --frob", 2}, Case{"run missing.txt", 1}, Case{"run --help", 0}})
+    EXPECT_EQ(RunCli(c.Arguments, folder).Status, c.Status) << c.Arguments;
+}
+
+}  // namespace
+}  // namespace brisel

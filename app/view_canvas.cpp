@@ -75,7 +75,8 @@ void TakeEveryMotionEvent(wxWindow& window) {
   static const auto getEvents = ToolkitFunction<int (*)(GdkWindow*)>("gdk_window_get_events");
   static const auto setEvents = ToolkitFunction<void (*)(GdkWindow*, int)>("gdk_window_set_events");
   if (setEventCompression != nullptr) setEventCompression(drawing, 0);
-  if (getEvents != nullptr && setEvents != nullptr) setEvents(drawing, getEvents(drawing) & ~kPointerMotionHintMask);
+  if (getEvents != nullptr && setEvents != nullptr)
+    setEvents(drawing, getEvents(drawing) & ~kPointerMotionHintMask);
 }
 #else
 void TakeEveryMotionEvent(wxWindow&) {}

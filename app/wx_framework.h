@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/framework.h"
 
+class wxProgressDialog;
 class wxWindow;
 
 namespace brisel {
@@ -18,31 +21,64 @@ struct FileDialogAnswer {
 
 // The desktop program's framework services: modal message boxes with the
 // error icon and an OK button, the toolkit's file dialogs, diagnostics on
-// standard error. Tests replace the modal parts by hooks.
+// standard error, and a progress dialog with Cancel for work that runs long.
+// Tests replace the modal parts by hooks.
 class WxFramework : public Framework {
  public:
   using MessageHook = std::function<void(const std::string& text)>;
   // Gets the request and its toolkit wildcard; none = the user cancels.
   using FileDialogHook = std::function<std::optional<FileDialogAnswer>(const FileDialogRequest& request,
                                                                        const std::string& wildcard)>;
+  // Told once the progress dialog is on the screen, with the dialog.
+  using ProgressHook = std::function<void(wxWindow& dialog)>;
+
+  // Work that ends sooner than this shows no progress dialog.
+  static constexpr std::chrono::milliseconds kDefaultProgressDelay{500};
+
+  WxFramework();
+  ~WxFramework() override;
 
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
+
+  // The first Progress call after the delay shows an application-modal
+  // dialog with Cancel; from the Cancel on, Progress returns false until the
+  // next BeginProgress. Nested calls belong to the outermost run.
+  void BeginProgress(std::string_view title) override;
+  bool Progress(double fraction) override;
+  void EndProgress() override;
 
   // The window dialogs are modal to; the application's top window when unset.
   void SetDialogParent(wxWindow* parent) { parent_ = parent; }
   // With a hook set, no dialog is shown; the hook sees what would be.
   void SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
   void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+  // The progress dialog is shown all the same; the hook can press its buttons.
+  void SetProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
+  void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request,
                                                 const std::string& wildcard);
+  wxWindow* DialogParent() const;
+  void ShowProgressDialog();
 
   wxWindow* parent_ = nullptr;
   MessageHook messageHook_;
   FileDialogHook fileDialogHook_;
+  ProgressHook progressHook_;
+  std::chrono::milliseconds progressDelay_ = kDefaultProgressDelay;
+
+  // The progress run under way.
+  int progressDepth_ = 0;
+  std::string progressTitle_;
+  Clock::time_point progressStart_;
+  Clock::time_point progressUpdated_;
+  bool progressCancelled_ = false;
+  std::unique_ptr<wxProgressDialog> progressDialog_;
 };
 
 }  // namespace brisel

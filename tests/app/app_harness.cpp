@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,8 +90,8 @@ bool ReadUntil(int fd, std::string& text, Clock::time_point deadline, const char
 
 // A child process with the given environment; its standard output and error
 // go to outputFd, and extraFd (when not -1) becomes its descriptor 3.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int outputFd,
-            int extraFd) {
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            int outputFd, int extraFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -175,8 +174,9 @@ bool RerunOnPrivateDisplay() {
   environment.push_back(std::string(kPrivateDisplayVariable) + "=1");
   int output[2];
   if (pipe2(output, O_CLOEXEC) != 0) return false;
-  const pid_t child = Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name},
-                            environment, output[1], -1);
+  const pid_t child =
+      Spawn({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name}, environment,
+            output[1], -1);
   close(output[1]);
   std::string text;
   const bool finished = child > 0 && ReadUntil(output[0], text, Clock::now() + kChildRunLimit);
@@ -187,7 +187,8 @@ bool RerunOnPrivateDisplay() {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   EXPECT_TRUE(finished) << name << " did not finish on display " << server.Display();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " failed on display " << server.Display();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << name << " failed on display " << server.Display();
   EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << name << " did not run on its display";
   return true;
 }
@@ -258,7 +259,8 @@ FrameRecorder::FrameRecorder(ViewCanvas& canvas) : canvas_(&canvas) {
     const wxSize size = canvas_->GetClientSize();
     last_.Width = size.GetWidth();
     last_.Height = size.GetHeight();
-    last_.Pixels.assign(3 * static_cast<std::size_t>(last_.Width) * static_cast<std::size_t>(last_.Height), 0);
+    last_.Pixels.assign(3 * static_cast<std::size_t>(last_.Width) * static_cast<std::size_t>(last_.Height),
+                        0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, last_.Width, last_.Height, GL_RGB, GL_UNSIGNED_BYTE, last_.Pixels.data());
@@ -292,7 +294,9 @@ struct XInput {
   Sync Flush = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
   _XDisplay* Display = wxGetX11Display();
 
-  bool Ready() const { return Motion != nullptr && Button != nullptr && Flush != nullptr && Display != nullptr; }
+  bool Ready() const {
+    return Motion != nullptr && Button != nullptr && Flush != nullptr && Display != nullptr;
+  }
 };
 
 const XInput& X() {

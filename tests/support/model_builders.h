@@ -20,7 +20,7 @@ inline SkeletonSegment MakeSegment(const Point3D& a, const Point3D& b, double ra
   return segment;
 }
 
-// The design's reference primitive: (0, 0, 0) to (2, 0, 0), both radii 0.5.
+// The usual test primitive: (0, 0, 0) to (2, 0, 0), both radii 0.5.
 inline SkeletonSegment UnitCapsule() { return MakeSegment({0, 0, 0}, {2, 0, 0}, 0.5, 0.5); }
 
 // Appends an object made of the given segments, all in one group.

@@ -179,27 +179,44 @@ template <class L>
   }
 }
 
-// Lanes over segments for one sample; the lane results join the sum one by
-// one in segment order.
-template <class L>
-[[gnu::always_inline]] inline double EvaluatePoint(std::size_t segments, const BatchedField::Columns& columns,
-                                                   double x, double y, double z) {
+// Lanes over segments for kPoints samples at once, so that each block of
+// segments is loaded once and the samples' chains overlap; each sample's lane
+// results join its sum one by one in segment order.
+template <class L, int kPoints>
+[[gnu::always_inline]] inline void EvaluatePointGroup(std::size_t segments, const BatchedField::Columns& columns,
+                                                      const double* x, const double* y, const double* z,
+                                                      double* values) {
   using Real = typename L::Real;
   auto lanes = [](const double* p) { return LoadLanes<L>(p); };
-  double sum = 0.0;
+  double sums[kPoints] = {};
   for (std::size_t k = 0; k < segments; k += L::kWidth) {
     const CircularSegmentOf<Real> block = Gather<Real>(columns, k, lanes);
-    double contributions[L::kWidth];
-    StoreLanes<L>(CircularContribution<L>(block, x, y, z), contributions);
+    double contributions[kPoints][L::kWidth];
+    for (int p = 0; p < kPoints; ++p)
+      StoreLanes<L>(CircularContribution<L>(block, x[p], y[p], z[p]), contributions[p]);
     const std::size_t used = std::min<std::size_t>(L::kWidth, segments - k);
-    for (std::size_t l = 0; l < used; ++l) sum += contributions[l];
+    for (int p = 0; p < kPoints; ++p) {
+      for (std::size_t l = 0; l < used; ++l) sums[p] += contributions[p][l];
+    }
   }
-  return 1.0 - sum;
+  for (int p = 0; p < kPoints; ++p) values[p] = 1.0 - sums[p];
+}
+
+// A few samples, four or two at a time, with the lanes over the segments.
+template <class L>
+[[gnu::always_inline]] inline void EvaluatePoints(std::size_t segments, const BatchedField::Columns& columns,
+                                                  const double* x, const double* y, const double* z,
+                                                  double* values, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) EvaluatePointGroup<L, 4>(segments, columns, x + i, y + i, z + i, values + i);
+  for (; i + 2 <= count; i += 2) EvaluatePointGroup<L, 2>(segments, columns, x + i, y + i, z + i, values + i);
+  if (i < count) EvaluatePointGroup<L, 1>(segments, columns, x + i, y + i, z + i, values + i);
 }
 
 using SamplesFunction = void (*)(const std::vector<BatchedField::Entry>&, const BatchedField::Columns&, bool,
                                  const double*, const double*, const double*, double*, std::size_t);
-using PointFunction = double (*)(std::size_t, const BatchedField::Columns&, double, double, double);
+using PointFunction = void (*)(std::size_t, const BatchedField::Columns&, const double*, const double*,
+                               const double*, double*, std::size_t);
 using BisectFunction = void (*)(const std::vector<BatchedField::Entry>&, const BatchedField::Columns&, bool,
                                 const BatchedField::Ends&, std::size_t, int);
 
@@ -207,8 +224,9 @@ void SamplesScalar(const std::vector<BatchedField::Entry>& e, const BatchedField
                    const double* x, const double* y, const double* z, double* v, std::size_t n) {
   EvaluateSamples<ScalarLanes>(e, c, all, x, y, z, v, n);
 }
-double PointScalar(std::size_t n, const BatchedField::Columns& c, double x, double y, double z) {
-  return EvaluatePoint<ScalarLanes>(n, c, x, y, z);
+void PointScalar(std::size_t n, const BatchedField::Columns& c, const double* x, const double* y,
+                 const double* z, double* v, std::size_t count) {
+  EvaluatePoints<ScalarLanes>(n, c, x, y, z, v, count);
 }
 void BisectScalar(const std::vector<BatchedField::Entry>& e, const BatchedField::Columns& c, bool all,
                   const BatchedField::Ends& ends, std::size_t n, int steps) {
@@ -220,8 +238,9 @@ void SamplesSse2(const std::vector<BatchedField::Entry>& e, const BatchedField::
                  const double* x, const double* y, const double* z, double* v, std::size_t n) {
   EvaluateSamples<Sse2Lanes>(e, c, all, x, y, z, v, n);
 }
-double PointSse2(std::size_t n, const BatchedField::Columns& c, double x, double y, double z) {
-  return EvaluatePoint<Sse2SegmentLanes>(n, c, x, y, z);
+void PointSse2(std::size_t n, const BatchedField::Columns& c, const double* x, const double* y,
+               const double* z, double* v, std::size_t count) {
+  EvaluatePoints<Sse2SegmentLanes>(n, c, x, y, z, v, count);
 }
 void BisectSse2(const std::vector<BatchedField::Entry>& e, const BatchedField::Columns& c, bool all,
                 const BatchedField::Ends& ends, std::size_t n, int steps) {
@@ -235,9 +254,10 @@ __attribute__((target("avx2"), flatten)) void SamplesAvx2(const std::vector<Batc
                                                           double* v, std::size_t n) {
   EvaluateSamples<Avx2Lanes>(e, c, all, x, y, z, v, n);
 }
-__attribute__((target("avx2"), flatten)) double PointAvx2(std::size_t n, const BatchedField::Columns& c,
-                                                          double x, double y, double z) {
-  return EvaluatePoint<Avx2SegmentLanes>(n, c, x, y, z);
+__attribute__((target("avx2"), flatten)) void PointAvx2(std::size_t n, const BatchedField::Columns& c,
+                                                        const double* x, const double* y, const double* z,
+                                                        double* v, std::size_t count) {
+  EvaluatePoints<Avx2SegmentLanes>(n, c, x, y, z, v, count);
 }
 __attribute__((target("avx2"), flatten)) void BisectAvx2(const std::vector<BatchedField::Entry>& e,
                                                          const BatchedField::Columns& c, bool all,
@@ -332,7 +352,7 @@ void BatchedField::Evaluate(const double* x, const double* y, const double* z, d
   // A block of lanes costs about as much as three samples evaluated one by
   // one with the lanes over the segments.
   if (allCircular_ && 3 * count < static_cast<std::size_t>(SampleWidth(lanes_))) {
-    for (std::size_t i = 0; i < count; ++i) values[i] = Evaluate(x[i], y[i], z[i]);
+    PointFor(lanes_)(entries_.size(), columns_, x, y, z, values, count);
     return;
   }
   SamplesFor(lanes_)(entries_, columns_, allCircular_, x, y, z, values, count);
@@ -344,7 +364,9 @@ void BatchedField::Bisect(const Ends& ends, std::size_t count, int steps) const 
 
 double BatchedField::Evaluate(double x, double y, double z) const {
   if (!allCircular_) return FullField(*object_, x, y, z);
-  return PointFor(lanes_)(entries_.size(), columns_, x, y, z);
+  double value;
+  PointFor(lanes_)(entries_.size(), columns_, &x, &y, &z, &value, 1);
+  return value;
 }
 
 void EvaluateInParallel(const BatchedField& field, WorkerPool& pool, int threads, const double* x,

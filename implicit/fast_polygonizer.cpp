@@ -45,6 +45,7 @@ constexpr int kCubeEdges = 19;
 // farther than this from the start cube hands over to the reference.
 constexpr int kIndexLimit = 1 << 22;
 constexpr std::size_t kTaskVertices = 32;
+constexpr std::size_t kSmallestTaskPart = 8;
 constexpr std::size_t kFirstStartBatch = 8;
 // Start-search tries are evaluated in growing batches, so at most one batch
 // (a few hundred tries per thread) is spent past the try that succeeds.
@@ -276,13 +277,25 @@ struct VertexTask {
   std::array<PolygonizerVertex, kTaskVertices> Out;
 };
 
+// Vertices Begin .. End of a task.
+struct TaskPart {
+  VertexTask* Task = nullptr;
+  std::size_t Begin = 0, End = 0;
+};
+
 // Tasks handed from the walk to every thread. A thread that finds the queue
-// empty looks again for a short while before it sleeps.
+// empty looks again for a short while before it sleeps. Once the walk is
+// done, the last task is halved again and again when several threads take
+// part, so that they finish together.
 class TaskQueue {
  public:
-  void Push(VertexTask* task) {
+  explicit TaskQueue(int threads) : splitting_(threads > 1) {}
+
+  void Push(VertexTask* task) { Push({task, 0, task->Count}); }
+
+  void Push(const TaskPart& part) {
     std::unique_lock<std::mutex> lock(mutex_);
-    pending_.push_back(task);
+    pending_.push_back(part);
     available_.store(true, std::memory_order_release);
     const bool wake = sleeping_ > 0;
     lock.unlock();
@@ -298,41 +311,52 @@ class TaskQueue {
     ready_.notify_all();
   }
 
-  // The next task, or null once the queue is closed and empty.
-  VertexTask* Pop() {
+  // The next part, with a null task once the queue is closed and empty.
+  TaskPart Pop() {
     SpinBriefly([this] { return available_.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     ++sleeping_;
     ready_.wait(lock, [this] { return !pending_.empty() || closed_; });
     --sleeping_;
-    if (pending_.empty()) return nullptr;
-    VertexTask* task = pending_.front();
+    if (pending_.empty()) return {};
+    TaskPart part = pending_.front();
     pending_.pop_front();
     available_.store(!pending_.empty() || closed_, std::memory_order_release);
-    return task;
+    if (splitting_ && closed_ && pending_.empty() && part.End - part.Begin >= 2 * kSmallestTaskPart) {
+      const std::size_t middle = (part.Begin + part.End) / 2;
+      pending_.push_back({part.Task, middle, part.End});
+      part.End = middle;
+      const bool wake = sleeping_ > 0;
+      lock.unlock();
+      if (wake) ready_.notify_one();
+    }
+    return part;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<VertexTask*> pending_;
+  std::deque<TaskPart> pending_;
   std::atomic<bool> available_{false};
   int sleeping_ = 0;
   bool closed_ = false;
+  const bool splitting_;
 };
 
 // Ten bisection steps in lock-step over the task's edges, then the forward
 // differences of the normal, as the reference does for one vertex.
-void ComputeVertices(const BatchedField& field, double delta, VertexTask& task) {
-  const std::size_t n = task.Count;
-  field.Bisect({task.PosX.data(), task.PosY.data(), task.PosZ.data(), task.NegX.data(), task.NegY.data(),
-                task.NegZ.data()},
+void ComputeVertices(const BatchedField& field, double delta, const TaskPart& part) {
+  VertexTask& task = *part.Task;
+  const std::size_t b = part.Begin;
+  const std::size_t n = part.End - part.Begin;
+  field.Bisect({task.PosX.data() + b, task.PosY.data() + b, task.PosZ.data() + b, task.NegX.data() + b,
+                task.NegY.data() + b, task.NegZ.data() + b},
                n, kBisectionSteps);
   std::array<double, 4 * kTaskVertices> x, y, z, values;
   for (std::size_t e = 0; e < n; ++e) {
-    const double px = (task.PosX[e] + task.NegX[e]) / 2;
-    const double py = (task.PosY[e] + task.NegY[e]) / 2;
-    const double pz = (task.PosZ[e] + task.NegZ[e]) / 2;
+    const double px = (task.PosX[b + e] + task.NegX[b + e]) / 2;
+    const double py = (task.PosY[b + e] + task.NegY[b + e]) / 2;
+    const double pz = (task.PosZ[b + e] + task.NegZ[b + e]) / 2;
     x[e] = px;
     y[e] = py;
     z[e] = pz;
@@ -358,7 +382,7 @@ void ComputeVertices(const BatchedField& field, double delta, VertexTask& task) 
       ny /= length;
       nz /= length;
     }
-    task.Out[e] = {x[e], y[e], z[e], nx, ny, nz};
+    task.Out[b + e] = {x[e], y[e], z[e], nx, ny, nz};
   }
 }
 
@@ -441,6 +465,7 @@ class Engine {
   }
 
   std::optional<std::string> Run(TriangleSink sink) {
+    if (threads_ > 1) pool_.WakeAhead();
     const std::optional<Sample> in = FindPoint(true);
     const std::optional<Sample> out = FindPoint(false);
     if (!in || !out) {
@@ -705,10 +730,10 @@ class Engine {
   }
 
   void ProcessTasks(bool reporting) {
-    while (VertexTask* task = queue_.Pop()) {
+    for (TaskPart part; (part = queue_.Pop()).Task != nullptr;) {
       if (progress_.Cancelled()) continue;
-      ComputeVertices(field_, delta_, *task);
-      doneVertices_.fetch_add(static_cast<long long>(task->Count), std::memory_order_relaxed);
+      ComputeVertices(field_, delta_, part);
+      doneVertices_.fetch_add(static_cast<long long>(part.End - part.Begin), std::memory_order_relaxed);
       if (reporting) ReportProgress();
     }
   }
@@ -771,7 +796,7 @@ class Engine {
   std::vector<Triangle>& triangles_ = buffers_.Triangles;
   std::vector<std::unique_ptr<VertexTask>> tasks_;
   VertexTask* task_ = nullptr;  // being filled
-  TaskQueue queue_;
+  TaskQueue queue_{threads_};
   int vertexCount_ = 0;
   std::atomic<long long> doneVertices_{0};
   long long cubes_ = 0;

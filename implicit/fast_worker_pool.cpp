@@ -46,6 +46,7 @@ void WorkerPool::Run(int threads, FunctionRef<void(int)> job) {
     job_ = &job;
     activeWorkers_ = helpers;
     running_ = helpers;
+    unfinished_.store(helpers, std::memory_order_relaxed);
     failure_ = nullptr;
     ++generation_;
     published_.store(generation_, std::memory_order_release);
@@ -59,6 +60,9 @@ void WorkerPool::Run(int threads, FunctionRef<void(int)> job) {
     ownFailure = std::current_exception();
   }
 
+  // The helpers usually finish within microseconds of the caller: waking
+  // from a sleep would cost more than the whole of a short run's tail.
+  SpinBriefly([this] { return unfinished_.load(std::memory_order_acquire) == 0; });
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return running_ == 0; });
   job_ = nullptr;
@@ -67,8 +71,18 @@ void WorkerPool::Run(int threads, FunctionRef<void(int)> job) {
   if (failure) std::rethrow_exception(failure);
 }
 
+void WorkerPool::WakeAhead() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (threads_.empty()) return;
+    ++nudges_;
+  }
+  wake_.notify_all();
+}
+
 void WorkerPool::WorkerLoop(int worker) {
   unsigned long long seen = 0;
+  unsigned long long seenNudges = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // Runs often come in quick succession (the start search's batches, then
@@ -76,8 +90,10 @@ void WorkerPool::WorkerLoop(int worker) {
     lock.unlock();
     SpinBriefly([&] { return published_.load(std::memory_order_acquire) != seen; });
     lock.lock();
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    wake_.wait(lock, [&] { return stopping_ || generation_ != seen || nudges_ != seenNudges; });
     if (stopping_) return;
+    seenNudges = nudges_;
+    if (generation_ == seen) continue;  // woken ahead of a run: spin for it
     seen = generation_;
     if (worker > activeWorkers_) continue;
     FunctionRef<void(int)>* job = job_;
@@ -90,6 +106,7 @@ void WorkerPool::WorkerLoop(int worker) {
     }
     lock.lock();
     if (failure && !failure_) failure_ = failure;
+    unfinished_.fetch_sub(1, std::memory_order_release);
     if (--running_ == 0) done_.notify_one();
   }
 }

@@ -52,6 +52,10 @@ class WorkerPool {
   // thrown by a job is rethrown here (the first one) after all have finished.
   void Run(int threads, FunctionRef<void(int)> job);
 
+  // Wakes sleeping workers so that they look for a run that is about to
+  // start: their wake-up then overlaps the caller's own work.
+  void WakeAhead();
+
  private:
   void WorkerLoop(int worker);
 
@@ -63,7 +67,9 @@ class WorkerPool {
   FunctionRef<void(int)>* job_ = nullptr;
   int activeWorkers_ = 0;  // workers 1 .. activeWorkers_ take part in the run
   int running_ = 0;
+  std::atomic<int> unfinished_{0};  // running_, readable without the mutex
   unsigned long long generation_ = 0;
+  unsigned long long nudges_ = 0;  // WakeAhead calls
   std::atomic<unsigned long long> published_{0};  // generation_, readable without the mutex
   bool stopping_ = false;
   std::exception_ptr failure_;

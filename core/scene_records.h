@@ -51,6 +51,10 @@ struct SkeletonGroup {
   static SkeletonGroup CopyOfIndices(const SkeletonGroup& other) { return SkeletonGroup(other); }
 };
 
+// Copying a group keeps only its segment indices; this copies every member
+// (undo snapshots, and tests comparing a group before and after an edit).
+SkeletonGroup WholeCopy(const SkeletonGroup& group);
+
 // The polygonized surface of one object.
 struct TriangleMesh {
   std::vector<Point3D> Vertices;

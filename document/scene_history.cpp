@@ -123,17 +123,11 @@ bool Same(const T& a, const T& b) {
   return SameMembers(Members(a), Members(b));
 }
 
-SkeletonGroup CopyGroup(const SkeletonGroup& source) {
-  SkeletonGroup copy;
-  GroupMembers(copy) = GroupMembers(source);
-  return copy;
-}
-
 ModelObject CopyWithoutMesh(const ModelObject& source) {
   ModelObject copy;
   PlainObjectMembers(copy) = PlainObjectMembers(source);
   copy.Groups.reserve(source.Groups.size());
-  for (const SkeletonGroup& group : source.Groups) copy.Groups.push_back(CopyGroup(group));
+  for (const SkeletonGroup& group : source.Groups) copy.Groups.push_back(WholeCopy(group));
   return copy;
 }
 

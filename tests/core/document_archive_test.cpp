@@ -13,7 +13,7 @@ namespace brisel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 // A point whose six doubles are all different and nonzero.
 Point3D Distinct(double base) {
@@ -325,7 +325,7 @@ void ExpectSameRecords(const std::vector<GroupEdge>& edges, const std::vector<Sk
 
 TEST(ArchiveRoundTrip, SaveDecodeLoadRestoresTheRecords) {
   const ArchiveState saved(2, 3, 4);
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("doc.skt");
   ASSERT_EQ(WriteDocumentArchive(path, saved.scene, saved.document), 0);
   std::optional<DocumentArchive> archive = DecodeDocumentArchive(testing::ReadBytes(path));
@@ -388,7 +388,7 @@ Bytes WithTrailingByte() {
 Bytes ModelText() {
   ArchiveState state(2, 3, 4);
   state.scene.CurrentObject->Groups.emplace_back().SegmentIndices = {0, 1, 2};
-  TemporaryFolder folder;
+  TempFolder folder;
   EXPECT_EQ(WriteSkeletonText(folder.File("model.skt"), state.scene), 0);
   return testing::ReadBytes(folder.File("model.skt"));
 }
@@ -416,20 +416,20 @@ TEST(ArchiveDecode, EveryTruncationIsRejected) {
 
 TEST(ArchiveWrite, MissingFolderFails) {
   const ArchiveState state(1, 1, 1);
-  TemporaryFolder folder;
+  TempFolder folder;
   EXPECT_EQ(WriteDocumentArchive(folder.File("absent/doc.skt"), state.scene, state.document), -1);
 }
 
 TEST(ArchiveWrite, FailedWriteLeavesPreviousFileIntact) {
   const ArchiveState state(2, 3, 4);
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("doc.skt");
-  testing::WriteText(path, "previous");
+  testing::WriteFile(path, "previous");
   {
     const testing::FileSizeLimit limit(512);
     EXPECT_EQ(WriteDocumentArchive(path, state.scene, state.document), -1);
   }
-  EXPECT_EQ(testing::ReadText(path), "previous");
+  EXPECT_EQ(testing::ReadFile(path), "previous");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.skt"});
 }
 

@@ -14,7 +14,7 @@ namespace brisel {
 namespace {
 
 using testing::P;
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 void ExpectPoint(const Point3D& actual, const Point3D& expected) {
   EXPECT_EQ(actual.x, expected.x);
@@ -103,14 +103,14 @@ void BuildSmallScene(Scene& scene) {
 TEST(SkeletonTextWriter, WritesEveryRecordInTheFileLayout) {
   Scene scene;
   BuildSmallScene(scene);
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("model.skt");
   // A longer previous file must not leave a tail behind.
-  testing::WriteText(path, std::string(4096, '#'));
+  testing::WriteFile(path, std::string(4096, '#'));
 
   ASSERT_EQ(WriteSkeletonText(path, scene), 0);
   EXPECT_EQ(
-      testing::ReadText(path),
+      testing::ReadFile(path),
       "Object \n"
       "Mat <1.000000, 0.843137, 0.000000, 1.000000>\n"
       "Group 0\n"
@@ -130,15 +130,15 @@ TEST(SkeletonTextWriter, WritesEveryRecordInTheFileLayout) {
 
 TEST(SkeletonTextWriter, EmptySceneWritesEmptyFile) {
   Scene scene;
-  TemporaryFolder folder;
+  TempFolder folder;
   ASSERT_EQ(WriteSkeletonText(folder.File("empty.skt"), scene), 0);
-  EXPECT_EQ(testing::ReadText(folder.File("empty.skt")), "");
+  EXPECT_EQ(testing::ReadFile(folder.File("empty.skt")), "");
 }
 
 TEST(SkeletonTextWriter, MissingFolderFails) {
   Scene scene;
   BuildSmallScene(scene);
-  TemporaryFolder folder;
+  TempFolder folder;
   EXPECT_EQ(WriteSkeletonText(folder.File("absent/model.skt"), scene), -1);
   EXPECT_TRUE(folder.Entries().empty());
 }
@@ -146,16 +146,16 @@ TEST(SkeletonTextWriter, MissingFolderFails) {
 TEST(SkeletonTextWriter, FailedWriteLeavesPreviousFileIntact) {
   Scene scene;
   BuildSmallScene(scene);
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("model.skt");
   const std::string previous = "Object \nGroup 0\n";
-  testing::WriteText(path, previous);
+  testing::WriteFile(path, previous);
   {
     // The scene's text is several hundred bytes: the write runs out of room.
     const testing::FileSizeLimit limit(64);
     EXPECT_EQ(WriteSkeletonText(path, scene), -1);
   }
-  EXPECT_EQ(testing::ReadText(path), previous);
+  EXPECT_EQ(testing::ReadFile(path), previous);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"model.skt"});
 }
 
@@ -253,7 +253,7 @@ void ExpectJoints(const std::vector<ConvPoint>& actual, const std::vector<ConvPo
 TEST(SkeletonTextRoundTrip, ReproducesTheScene) {
   TwoObjectScene built;
   BuildTwoObjectScene(built);
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("scene.skt");
   ASSERT_EQ(WriteSkeletonText(path, built.scene), 0);
 
@@ -618,7 +618,7 @@ struct KnownState {
 
 struct UnreadableCase {
   const char* name;
-  std::function<std::string(const TemporaryFolder&)> makePath;
+  std::function<std::string(const TempFolder&)> makePath;
 };
 
 std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) { return out << c.name; }
@@ -626,7 +626,7 @@ std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) { return ou
 class SkeletonTextUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(SkeletonTextUnreadable, FailsAndLeavesSceneUnchanged) {
-  TemporaryFolder folder;
+  TempFolder folder;
   const std::string path = GetParam().makePath(folder);
   KnownState state;
   EXPECT_EQ(ReadSkeletonText(path, state.scene, state.document), -1);
@@ -634,16 +634,16 @@ TEST_P(SkeletonTextUnreadable, FailsAndLeavesSceneUnchanged) {
 }
 
 const UnreadableCase kUnreadableCases[] = {
-    {"MissingFile", [](const TemporaryFolder& folder) { return folder.File("absent.skt"); }},
-    {"Folder", [](const TemporaryFolder& folder) { return folder.File("."); }},
+    {"MissingFile", [](const TempFolder& folder) { return folder.File("absent.skt"); }},
+    {"Folder", [](const TempFolder& folder) { return folder.File("."); }},
     {"TextWithNulByte",
-     [](const TemporaryFolder& folder) {
+     [](const TempFolder& folder) {
        const std::string path = folder.File("nul.skt");
-       testing::WriteText(path, std::string("Object\nGroup\n\0Object\n", 21));
+       testing::WriteFile(path, std::string("Object\nGroup\n\0Object\n", 21));
        return path;
      }},
     {"SavedArchive",
-     [](const TemporaryFolder& folder) {
+     [](const TempFolder& folder) {
        TwoObjectScene built;
        BuildTwoObjectScene(built);
        const std::string path = folder.File("saved.skt");
@@ -656,8 +656,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextUnreadable, ::testing::ValuesIn(kUnr
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkeletonTextFiles, EmptyFileGivesEmptyScene) {
-  TemporaryFolder folder;
-  testing::WriteText(folder.File("empty.skt"), "");
+  TempFolder folder;
+  testing::WriteFile(folder.File("empty.skt"), "");
   KnownState state;
   ASSERT_EQ(ReadSkeletonText(folder.File("empty.skt"), state.scene, state.document), 0);
   EXPECT_TRUE(state.scene.ObjectList.empty());

@@ -13,7 +13,6 @@ namespace {
 
 using testing::AppendJointedObject;
 using testing::MakeSegment;
-using testing::WholeCopy;
 
 // A view turned a quarter about y: ViewRotation maps (x, y, z) to
 // (z, y, -x), its inverse (x, y, z) to (-z, y, x); both exact in floats.

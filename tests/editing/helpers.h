@@ -49,20 +49,6 @@ inline ModelObject& AppendJointedObject(Scene& scene) {
   return object;
 }
 
-// A copy of every member of a group (copying a group keeps only its
-// segment indices), for comparing a group before and after an edit.
-inline SkeletonGroup WholeCopy(const SkeletonGroup& group) {
-  SkeletonGroup copy = group;
-  copy.OutlineEdges = group.OutlineEdges;
-  copy.ContourStarts = group.ContourStarts;
-  copy.Profile = group.Profile;
-  copy.ProfileStride = group.ProfileStride;
-  copy.ProfilePoints = group.ProfilePoints;
-  copy.HasFrame = group.HasFrame;
-  copy.FrameCorners = group.FrameCorners;
-  return copy;
-}
-
 }  // namespace brisel::testing
 
 namespace brisel::testing {

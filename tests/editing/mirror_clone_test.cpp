@@ -13,7 +13,6 @@ namespace {
 
 using testing::AppendJointedObject;
 using testing::MakeSegment;
-using testing::WholeCopy;
 
 double Coordinate(const Point3D& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
 

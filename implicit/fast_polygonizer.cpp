@@ -16,6 +16,7 @@
 #include "implicit/fast_worker_pool.h"
 #include "implicit/polygonizer_tables.h"
 #include "implicit/sparse_lattice.h"
+#include "implicit/start_search.h"
 #include "implicit/vertex_tasks.h"
 
 namespace brisel {
@@ -31,17 +32,10 @@ using polygonizer_detail::CubeFace;
 using polygonizer_detail::kCubeFaces;
 
 // The reference's constants.
-constexpr int kStartTries = 10000;
-constexpr double kRangeGrowth = 1.0005;
 constexpr double kNormalStepPerSize = 0.01;
 constexpr std::size_t kFirstVertexCapacity = 10;
 constexpr int kSamplesPerVertex = kBisectionSteps + 4;
 
-constexpr std::size_t kFirstStartBatch = 8;
-// Start-search tries are evaluated in growing batches, so at most one batch
-// (a few hundred tries per thread) is spent past the try that succeeds.
-constexpr std::size_t kLargestStartBatchPerThread = 256;
-constexpr std::size_t kParallelStartBatch = 256;
 constexpr long long kCubesPerReport = 1024;
 
 struct LatticeTooWide {};
@@ -169,8 +163,9 @@ class Engine {
 
   std::optional<std::string> Run(TriangleSink sink) {
     if (threads_ > 1) pool_.WakeAhead();
-    const std::optional<Sample> in = FindPoint(true);
-    const std::optional<Sample> out = FindPoint(false);
+    const StartSearch search(field_, pool_, threads_, size_, nearX_, nearY_, nearZ_);
+    const std::optional<FieldSample> in = search.Find(true, randomState_, startEvaluations_);
+    const std::optional<FieldSample> out = search.Find(false, randomState_, startEvaluations_);
     if (!in || !out) {
       Record();
       return "can't find starting point";
@@ -196,65 +191,14 @@ class Engine {
   }
 
  private:
-  struct Sample {
-    double X, Y, Z, Value;
-  };
-
   double Evaluate(double x, double y, double z) {
     ++startEvaluations_;
     return field_.Evaluate(x, y, z);
   }
 
-  double NextRandom() {
-    randomState_ = randomState_ * 214013u + 2531011u;
-    return static_cast<double>((randomState_ >> 16) & 0x7fffu) / 32767.0;
-  }
-
-  // The reference's random search, a batch of tries at a time; the random
-  // state goes on from the try that succeeded.
-  std::optional<Sample> FindPoint(bool positive) {
-    double range = size_;
-    std::size_t batch = kFirstStartBatch;
-    std::vector<double> x, y, z, values;
-    std::vector<std::uint32_t> states;
-    for (int attempt = 0; attempt < kStartTries;) {
-      const std::size_t n = std::min<std::size_t>(batch, static_cast<std::size_t>(kStartTries - attempt));
-      x.resize(n);
-      y.resize(n);
-      z.resize(n);
-      values.resize(n);
-      states.resize(n);
-      for (std::size_t a = 0; a < n; ++a) {
-        const double r1 = NextRandom();
-        const double r2 = NextRandom();
-        const double r3 = NextRandom();
-        states[a] = randomState_;
-        x[a] = nearX_ + range * (r1 - 0.5);
-        y[a] = nearY_ + range * (r2 - 0.5);
-        z[a] = nearZ_ + range * (r3 - 0.5);
-        range *= kRangeGrowth;
-      }
-      if (n >= kParallelStartBatch) {
-        EvaluateInParallel(field_, pool_, threads_, x.data(), y.data(), z.data(), values.data(), n);
-      } else {
-        field_.Evaluate(x.data(), y.data(), z.data(), values.data(), n);
-      }
-      for (std::size_t a = 0; a < n; ++a) {
-        if ((values[a] > 0) != positive) continue;
-        startEvaluations_ += static_cast<long long>(a + 1);
-        randomState_ = states[a];
-        return Sample{x[a], y[a], z[a], values[a]};
-      }
-      startEvaluations_ += static_cast<long long>(n);
-      attempt += static_cast<int>(n);
-      batch = std::min(2 * batch, kLargestStartBatchPerThread * static_cast<std::size_t>(threads_));
-    }
-    return std::nullopt;
-  }
-
   // Ten bisections from the positive sample `in` towards `out`; the result
   // is the lattice origin.
-  void Converge(const Sample& in, const Sample& out) {
+  void Converge(const FieldSample& in, const FieldSample& out) {
     const bool swap = in.Value < 0;
     double posX = swap ? out.X : in.X, posY = swap ? out.Y : in.Y, posZ = swap ? out.Z : in.Z;
     double negX = swap ? in.X : out.X, negY = swap ? in.Y : out.Y, negZ = swap ? in.Z : out.Z;

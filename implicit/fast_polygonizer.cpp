@@ -37,6 +37,7 @@ constexpr std::size_t kFirstVertexCapacity = 10;
 constexpr int kSamplesPerVertex = kBisectionSteps + 4;
 
 constexpr long long kCubesPerReport = 1024;
+constexpr std::size_t kPrefetchAhead = 8;
 
 struct LatticeTooWide {};
 
@@ -451,13 +452,16 @@ class Engine {
   std::optional<std::string> Emit(TriangleSink sink) {
     VertexArray vertices;
     vertices.Items.reserve(static_cast<std::size_t>(vertexCount_));
+    const std::vector<std::int32_t>& order = buffers_.Order;
     for (const Triangle& triangle : buffers_.Triangles) {
-      while (static_cast<int>(vertices.Items.size()) < triangle.VerticesBefore) {
-        const std::size_t number = vertices.Items.size();
+      const auto wanted = static_cast<std::size_t>(triangle.VerticesBefore);
+      for (std::size_t number = vertices.Items.size(); number < wanted; ++number) {
+        // Vertices made on other threads come from other caches.
+        if (number + kPrefetchAhead < order.size()) __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
         if (number == vertices.Capacity) {
           vertices.Capacity = vertices.Capacity == 0 ? kFirstVertexCapacity : 2 * vertices.Capacity;
         }
-        vertices.Items.push_back(VertexOf(buffers_.Order[number]));
+        vertices.Items.push_back(VertexOf(order[number]));
       }
       if (sink(triangle.A, triangle.B, triangle.C, vertices) == 0) return "aborted";
     }

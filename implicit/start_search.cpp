@@ -15,7 +15,7 @@ constexpr double kRangeGrowth = 1.0005;
 // The first chunk runs on the calling thread alone: the search for an
 // inside point near a segment's end usually succeeds at once.
 constexpr int kFirstChunk = 8;
-constexpr int kChunk = 16;
+constexpr int kChunk = 32;
 
 // The tries in order, handed out a chunk at a time.
 class TryDealer {

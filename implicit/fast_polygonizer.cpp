@@ -100,7 +100,7 @@ struct RunBuffers {
   std::vector<LatticePoint*> RequestTargets;
   std::vector<std::int32_t> Stack;  // last in, first out
   std::vector<std::uint8_t> Pushed;
-  std::vector<std::int32_t> TaskNumbers, LateNumbers;  // vertex number of each source, -1 none yet
+  std::vector<std::int32_t> Numbers;  // vertex number of each source (the late ones last), -1 none yet
   std::vector<std::int32_t> Order;                     // source of each vertex number
   std::vector<PolygonizerVertex> LateVertices;
   std::vector<Triangle> Triangles;
@@ -108,7 +108,7 @@ struct RunBuffers {
   template <class F>
   void ForEach(F f) {
     f(Cubes), f(EdgeSources), f(Wave), f(NextWave), f(RequestX), f(RequestY), f(RequestZ), f(RequestValues);
-    f(RequestTargets), f(Stack), f(Pushed), f(TaskNumbers), f(LateNumbers), f(Order), f(LateVertices);
+    f(RequestTargets), f(Stack), f(Pushed), f(Numbers), f(Order), f(LateVertices);
     f(Triangles);
   }
 
@@ -354,44 +354,65 @@ class Engine {
     task_ = nullptr;
   }
 
-  // The reference's loop over the cube stack, on the cubes found.
+  // The reference's loop over the cube stack, on the cubes found. Every cube
+  // is pushed once, so the stack and the vertex order fit arrays sized up
+  // front, and the unpredictable choices are made without branches.
   void Replay() {
     RunBuffers& b = buffers_;
-    b.TaskNumbers.assign(static_cast<std::size_t>(taskCount_), -1);
-    b.LateNumbers.assign(static_cast<std::size_t>(lateCount_), -1);
+    const auto lateBase = static_cast<std::size_t>(taskCount_);
+    const auto vertices = static_cast<std::size_t>(taskCount_ + lateCount_);
+    b.Numbers.assign(vertices, -1);
+    // One more: numbering writes the next place whether or not it is used.
+    b.Order.resize(vertices + 1);
     b.LateVertices.resize(static_cast<std::size_t>(lateCount_));
-    b.Pushed.assign(b.Cubes.size(), 0);
-    b.Order.reserve(static_cast<std::size_t>(taskCount_ + lateCount_));
-    b.Pushed[0] = 1;
-    b.Stack.push_back(0);
+    // One more than the cubes: the last entry takes the marks of absent
+    // neighbours.
+    const std::size_t absent = b.Cubes.size();
+    b.Pushed.assign(absent + 1, 0);
+    b.Stack.resize(absent + 1);
+    std::int32_t* const stack = b.Stack.data();
+    std::uint8_t* const pushed = b.Pushed.data();
+    std::int32_t* const numbers = b.Numbers.data();
+    std::int32_t* const order = b.Order.data();
+    std::size_t top = 0;
+    pushed[0] = 1;
+    stack[top++] = 0;
     long long walked = 0;
-    while (!b.Stack.empty()) {
-      const CubeRecord& cube = b.Cubes[static_cast<std::size_t>(b.Stack.back())];
-      b.Stack.pop_back();
+    while (top > 0) {
+      const CubeRecord& cube = b.Cubes[static_cast<std::size_t>(stack[--top])];
+      const std::int32_t* sources = b.EdgeSources.data() + cube.FirstEdge;
+      __builtin_prefetch(sources);
+      // The pushes do not depend on the numbering, and the cube pushed last
+      // comes next: fetch its record while this cube is numbered.
+      for (std::int32_t neighbour : cube.Neighbour) {
+        const std::size_t index = neighbour >= 0 ? static_cast<std::size_t>(neighbour) : absent;
+        const bool push = neighbour >= 0 && pushed[index] == 0;
+        pushed[index] = 1;
+        stack[top] = neighbour;
+        top += push ? 1 : 0;
+      }
+      if (top > 0) __builtin_prefetch(&b.Cubes[static_cast<std::size_t>(stack[top - 1])]);
       const CubePlan& plan = kCubePlans[cube.Positive];
-      std::array<int, cube_plans::kCubeEdges> numbers, made;
+      std::array<int, cube_plans::kCubeEdges> numbered, made;
       for (int e = 0; e < plan.EdgeCount; ++e) {
-        const std::int32_t source = b.EdgeSources[static_cast<std::size_t>(cube.FirstEdge + e)];
-        std::int32_t& number = source >= 0 ? b.TaskNumbers[static_cast<std::size_t>(source)]
-                                           : b.LateNumbers[static_cast<std::size_t>(DecodeLate(source))];
-        if (number < 0) {
-          number = vertexCount_++;
-          b.Order.push_back(source);
-          if (source < 0) MakeLateVertex(cube, plan.U[e], plan.V[e], DecodeLate(source));
-        }
-        numbers[e] = number;
+        const std::int32_t source = sources[e];
+        const std::size_t slot =
+            source >= 0 ? static_cast<std::size_t>(source) : lateBase + static_cast<std::size_t>(DecodeLate(source));
+        const std::int32_t known = numbers[slot];
+        const bool fresh = known < 0;
+        const std::int32_t number = fresh ? vertexCount_ : known;
+        numbers[slot] = number;
+        order[vertexCount_] = source;
+        vertexCount_ += fresh ? 1 : 0;
+        if (source < 0 && fresh) MakeLateVertex(cube, plan.U[e], plan.V[e], DecodeLate(source));
+        numbered[e] = number;
         made[e] = vertexCount_;
       }
       for (int t = 0; t < plan.TriangleCount; ++t) {
         const std::array<std::uint8_t, 3>& edges = plan.Triangles[t];
-        b.Triangles.push_back({numbers[edges[0]], numbers[edges[1]], numbers[edges[2]], made[plan.EdgesMet[t] - 1]});
+        b.Triangles.push_back(
+            {numbered[edges[0]], numbered[edges[1]], numbered[edges[2]], made[plan.EdgesMet[t] - 1]});
       }
-      for (std::int32_t neighbour : cube.Neighbour) {
-        if (neighbour < 0 || b.Pushed[static_cast<std::size_t>(neighbour)]) continue;
-        b.Pushed[static_cast<std::size_t>(neighbour)] = 1;
-        b.Stack.push_back(neighbour);
-      }
-      peakStack_ = std::max(peakStack_, b.Stack.size());
       if (++walked % kCubesPerReport == 0 && progress_.Cancelled()) {
         cancelled_ = true;
         return;
@@ -436,8 +457,7 @@ class Engine {
     stats.Cubes = static_cast<long long>(buffers_.Cubes.size());
     stats.Vertices = vertices;
     stats.Triangles = static_cast<long long>(buffers_.Triangles.size());
-    stats.PeakBytes = lattice_.Bytes() + tasks_.size() * sizeof(VertexTask) + buffers_.Bytes() -
-                      buffers_.Stack.capacity() * sizeof(std::int32_t) + peakStack_ * sizeof(std::int32_t) +
+    stats.PeakBytes = lattice_.Bytes() + tasks_.size() * sizeof(VertexTask) + buffers_.Bytes() +
                       static_cast<std::size_t>(vertices) * sizeof(PolygonizerVertex);
   }
 
@@ -457,7 +477,7 @@ class Engine {
       const auto wanted = static_cast<std::size_t>(triangle.VerticesBefore);
       for (std::size_t number = vertices.Items.size(); number < wanted; ++number) {
         // Vertices made on other threads come from other caches.
-        if (number + kPrefetchAhead < order.size()) __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
+        if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
         if (number == vertices.Capacity) {
           vertices.Capacity = vertices.Capacity == 0 ? kFirstVertexCapacity : 2 * vertices.Capacity;
         }
@@ -483,7 +503,6 @@ class Engine {
 
   SparseLattice lattice_;
   RunBuffers buffers_;
-  std::size_t peakStack_ = 0;
   std::vector<std::unique_ptr<VertexTask>> tasks_;
   VertexTask* task_ = nullptr;  // being filled
   VertexTask lateTask_;

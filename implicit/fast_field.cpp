@@ -350,12 +350,14 @@ void BatchedField::Evaluate(const double* x, const double* y, const double* z, d
                             std::size_t count) const {
   if (count == 0) return;
   // A block of lanes costs about as much as three samples evaluated one by
-  // one with the lanes over the segments.
-  if (allCircular_ && 3 * count < static_cast<std::size_t>(SampleWidth(lanes_))) {
-    PointFor(lanes_)(entries_.size(), columns_, x, y, z, values, count);
-    return;
+  // one with the lanes over the segments, so a short tail goes that way.
+  const auto width = static_cast<std::size_t>(SampleWidth(lanes_));
+  const std::size_t tail = count % width;
+  const std::size_t blocks = allCircular_ && 3 * tail < width ? count - tail : count;
+  if (blocks > 0) SamplesFor(lanes_)(entries_, columns_, allCircular_, x, y, z, values, blocks);
+  if (blocks < count) {
+    PointFor(lanes_)(entries_.size(), columns_, x + blocks, y + blocks, z + blocks, values + blocks, count - blocks);
   }
-  SamplesFor(lanes_)(entries_, columns_, allCircular_, x, y, z, values, count);
 }
 
 void BatchedField::Bisect(const Ends& ends, std::size_t count, int steps) const {

@@ -37,7 +37,7 @@ constexpr std::size_t kFirstVertexCapacity = 10;
 constexpr int kSamplesPerVertex = kBisectionSteps + 4;
 
 constexpr long long kCubesPerReport = 1024;
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 16;
 
 struct LatticeTooWide {};
 
@@ -270,6 +270,8 @@ class Engine {
       std::swap(buffers_.Wave, buffers_.NextWave);
       buffers_.NextWave.clear();
       for (std::int32_t cube : buffers_.Wave) LookAt(cube);
+      // Early on the waves are small: threads that wait get what there is.
+      if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
       if (static_cast<long long>(buffers_.Cubes.size()) >= nextReport) {
         nextReport += kCubesPerReport;
         if (progress_.Cancelled()) {
@@ -279,7 +281,7 @@ class Engine {
         ReportProgress();
       }
     }
-    if (task_ != nullptr && task_->Count > 0) Publish();
+    if (task_ != nullptr && task_->Count > published_) Publish();
   }
 
   // Signs, vertex sources and neighbours of one cube whose corner values
@@ -349,9 +351,15 @@ class Engine {
     return taskCount_++;
   }
 
+  // Hands the vertices added since the last hand-over to the threads; a
+  // full task is done with.
   void Publish() {
-    queue_.Push(task_);
-    task_ = nullptr;
+    queue_.Push({task_, published_, task_->Count});
+    published_ = task_->Count;
+    if (task_->Count == kTaskVertices) {
+      task_ = nullptr;
+      published_ = 0;
+    }
   }
 
   // The reference's loop over the cube stack, on the cubes found. Every cube
@@ -505,6 +513,7 @@ class Engine {
   RunBuffers buffers_;
   std::vector<std::unique_ptr<VertexTask>> tasks_;
   VertexTask* task_ = nullptr;  // being filled
+  std::size_t published_ = 0;   // of its vertices, those handed over
   VertexTask lateTask_;
   TaskQueue queue_{threads_};
   std::int32_t taskCount_ = 0;  // vertices handed to tasks

@@ -71,11 +71,13 @@ void TaskQueue::Close() {
 }
 
 TaskPart TaskQueue::Pop() {
+  waiting_.fetch_add(1, std::memory_order_relaxed);
   SpinBriefly([this] { return available_.load(std::memory_order_acquire); });
   std::unique_lock<std::mutex> lock(mutex_);
   ++sleeping_;
   ready_.wait(lock, [this] { return !pending_.empty() || closed_; });
   --sleeping_;
+  waiting_.fetch_sub(1, std::memory_order_relaxed);
   if (pending_.empty()) return {};
   TaskPart part = pending_.front();
   pending_.pop_front();

@@ -50,17 +50,19 @@ class TaskQueue {
  public:
   explicit TaskQueue(int threads) : splitting_(threads > 1) {}
 
-  void Push(VertexTask* task) { Push({task, 0, task->Count}); }
   void Push(const TaskPart& part);
   void Close();
   // The next part, with a null task once the queue is closed and empty.
   TaskPart Pop();
+  // Some thread is in Pop.
+  bool Waiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<TaskPart> pending_;
   std::atomic<bool> available_{false};
+  std::atomic<int> waiting_{0};
   int sleeping_ = 0;
   bool closed_ = false;
   const bool splitting_;

@@ -173,22 +173,30 @@ class Engine {
     }
     Converge(*in, *out);
 
-    pool_.Run(threads_, [this](int worker) {
+    std::optional<std::string> outcome;
+    pool_.Run(threads_, [&](int worker) {
       if (worker == 0) {
         try {
           FindCubes();
           queue_.Close();
           if (!cancelled_) Replay();
+          cancelled_ = cancelled_ || progress_.Cancelled();
+          if (!cancelled_) {
+            Record();
+            outcome = Emit(sink);
+          }
         } catch (...) {
           queue_.Close();
+          stopped_.store(true, std::memory_order_relaxed);
           throw;
         }
+        // Whatever the outcome, the other threads need not go on.
+        stopped_.store(true, std::memory_order_relaxed);
       }
       ProcessTasks(worker == 0);
     });
-    if (cancelled_ || progress_.Cancelled()) return "aborted";
-    Record();
-    return Emit(sink);
+    if (cancelled_) return "aborted";
+    return outcome;
   }
 
  private:
@@ -344,6 +352,7 @@ class Engine {
       tasks_.push_back(Keeper<VertexTask>::ForThisThread().Take());
       task_ = tasks_.back().get();
       task_->Count = 0;
+      task_->Done.store(0, std::memory_order_relaxed);
     }
     task_->Add(CornerX(i + OffsetI(pos)), CornerY(j + OffsetJ(pos)), CornerZ(k + OffsetK(pos)),
                CornerX(i + OffsetI(other)), CornerY(j + OffsetJ(other)), CornerZ(k + OffsetK(other)));
@@ -449,12 +458,20 @@ class Engine {
   }
 
   void ProcessTasks(bool reporting) {
-    for (TaskPart part; (part = queue_.Pop()).Task != nullptr;) {
-      if (progress_.Cancelled()) continue;
-      ComputeVertices(field_, delta_, part);
-      doneVertices_.fetch_add(static_cast<long long>(part.End - part.Begin), std::memory_order_relaxed);
-      if (reporting) ReportProgress();
-    }
+    for (TaskPart part; (part = queue_.Pop()).Task != nullptr;) Compute(part, reporting);
+  }
+
+  void Compute(const TaskPart& part, bool reporting) {
+    if (progress_.Cancelled() || stopped_.load(std::memory_order_relaxed)) return;
+    ComputeVertices(field_, delta_, part);
+    doneVertices_.fetch_add(static_cast<long long>(part.End - part.Begin), std::memory_order_relaxed);
+    if (reporting) ReportProgress();
+  }
+
+  bool Ready(std::int32_t source) const {
+    if (source < 0) return true;
+    const VertexTask& task = *tasks_[static_cast<std::size_t>(source) / kTaskVertices];
+    return task.Done.load(std::memory_order_acquire) == task.Count;
   }
 
   void Record() {
@@ -476,7 +493,9 @@ class Engine {
   }
 
   // The sink calls of the reference: each triangle sees the vertices made
-  // before it, in an array whose capacity starts at 10 and doubles.
+  // before it, in an array whose capacity starts at 10 and doubles. They
+  // start once the walk is replayed, while other threads still make
+  // vertices; a vertex not made yet is waited for by making others.
   std::optional<std::string> Emit(TriangleSink sink) {
     VertexArray vertices;
     vertices.Items.reserve(static_cast<std::size_t>(vertexCount_));
@@ -484,12 +503,25 @@ class Engine {
     for (const Triangle& triangle : buffers_.Triangles) {
       const auto wanted = static_cast<std::size_t>(triangle.VerticesBefore);
       for (std::size_t number = vertices.Items.size(); number < wanted; ++number) {
+        const std::int32_t source = order[number];
+        while (!Ready(source)) {
+          if (progress_.Cancelled()) return "aborted";
+          const TaskPart part = queue_.TryPop();
+          if (part.Task != nullptr) {
+            Compute(part, true);
+          } else {
+            __builtin_ia32_pause();
+          }
+        }
         // Vertices made on other threads come from other caches.
-        if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
+        if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_) &&
+            Ready(order[number + kPrefetchAhead])) {
+          __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
+        }
         if (number == vertices.Capacity) {
           vertices.Capacity = vertices.Capacity == 0 ? kFirstVertexCapacity : 2 * vertices.Capacity;
         }
-        vertices.Items.push_back(VertexOf(order[number]));
+        vertices.Items.push_back(VertexOf(source));
       }
       if (sink(triangle.A, triangle.B, triangle.C, vertices) == 0) return "aborted";
     }
@@ -523,6 +555,7 @@ class Engine {
   long long startEvaluations_ = 0;
   long long cornerEvaluations_ = 0;
   bool cancelled_ = false;
+  std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed
 };
 
 std::optional<std::string> RunReference(const ModelObject& object, bool fullField,

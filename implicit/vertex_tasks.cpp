@@ -50,6 +50,7 @@ void ComputeVertices(const BatchedField& field, double delta, const TaskPart& pa
     }
     task.Out[b + e] = {x[e], y[e], z[e], nx, ny, nz};
   }
+  task.Done.fetch_add(n, std::memory_order_release);
 }
 
 void TaskQueue::Push(const TaskPart& part) {
@@ -78,6 +79,16 @@ TaskPart TaskQueue::Pop() {
   ready_.wait(lock, [this] { return !pending_.empty() || closed_; });
   --sleeping_;
   waiting_.fetch_sub(1, std::memory_order_relaxed);
+  return Take(lock);
+}
+
+TaskPart TaskQueue::TryPop() {
+  if (!available_.load(std::memory_order_acquire)) return {};
+  std::unique_lock<std::mutex> lock(mutex_);
+  return Take(lock);
+}
+
+TaskPart TaskQueue::Take(std::unique_lock<std::mutex>& lock) {
   if (pending_.empty()) return {};
   TaskPart part = pending_.front();
   pending_.pop_front();

@@ -20,6 +20,7 @@ inline constexpr std::size_t kTaskVertices = 32;
 // the way in, the finished vertices on the way out.
 struct VertexTask {
   std::size_t Count = 0;
+  std::atomic<std::size_t> Done{0};  // vertices finished, by every thread
   std::array<double, kTaskVertices> PosX, PosY, PosZ, NegX, NegY, NegZ;
   std::array<PolygonizerVertex, kTaskVertices> Out;
 
@@ -39,7 +40,7 @@ struct TaskPart {
 
 // Ten bisection steps in lock-step over the part's edges, then the forward
 // differences of the normal with step `delta`, as the reference does for one
-// vertex.
+// vertex. The part's vertices then count as done.
 void ComputeVertices(const BatchedField& field, double delta, const TaskPart& part);
 
 // Tasks handed to every thread. A thread that finds the queue empty looks
@@ -54,10 +55,14 @@ class TaskQueue {
   void Close();
   // The next part, with a null task once the queue is closed and empty.
   TaskPart Pop();
+  // The next part if there is one now, else a null task.
+  TaskPart TryPop();
   // Some thread is in Pop.
   bool Waiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
 
  private:
+  TaskPart Take(std::unique_lock<std::mutex>& lock);
+
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<TaskPart> pending_;

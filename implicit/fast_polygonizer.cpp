@@ -231,8 +231,8 @@ class Engine {
   // Asks for the value of a lattice point once; the values come with the
   // next EvaluateRequested.
   void Request(LatticePoint& point, int i, int j, int k) {
-    if (point.Requested) return;
-    point.Requested = 1;
+    if (point.Unasked != LatticePoint::kUnasked) return;
+    point.Unasked = 0;
     buffers_.RequestX.push_back(CornerX(i));
     buffers_.RequestY.push_back(CornerY(j));
     buffers_.RequestZ.push_back(CornerZ(k));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "implicit/cube_plans.h"
@@ -16,14 +16,17 @@ namespace brisel {
 // One lattice point: its corner value, the cube whose lowest corner it is,
 // and the vertices of the lattice edges stored there (see cube_plans.h). A
 // cube's eight points lie close together, so its look-ups share cache lines.
+// A fresh point has every bit set, so that a brick clears with one fill.
 struct LatticePoint {
   double Value;
   std::int32_t Edge[cube_plans::kEdgeClasses];  // kNone: no vertex yet
   std::int32_t Cube;                            // kNone: not found yet
-  std::uint8_t Requested;                       // the value is asked for
+  std::uint8_t Unasked;                         // kUnasked until the value is asked for
 
   static constexpr std::int32_t kNone = -1;
+  static constexpr std::uint8_t kUnasked = 0xff;
 };
+static_assert(std::is_trivially_copyable_v<LatticePoint>);
 
 inline constexpr int kBrickBits = 3;
 inline constexpr int kBrickSide = 1 << kBrickBits;
@@ -32,13 +35,7 @@ inline constexpr int kBrickSide = 1 << kBrickBits;
 struct Brick {
   LatticePoint Points[kBrickSide * kBrickSide * kBrickSide];
 
-  void Clear() {
-    for (LatticePoint& point : Points) {
-      std::fill(std::begin(point.Edge), std::end(point.Edge), LatticePoint::kNone);
-      point.Cube = LatticePoint::kNone;
-      point.Requested = 0;
-    }
-  }
+  void Clear() { std::memset(Points, 0xff, sizeof Points); }
 };
 
 // Lattice points by integer coordinates, in bricks that exist only where

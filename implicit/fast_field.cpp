@@ -135,6 +135,42 @@ template <class L>
   }
 }
 
+// Bisection in lock-step of kBlocks blocks of lanes at `begin` in the arrays
+// (pos x, y, z, neg x, y, z), `steps` times: the midpoint (pos + neg) / 2
+// replaces pos where the field there is > 0 and neg otherwise. The blocks
+// take each step together, so that their independent chains overlap.
+template <class L, int kBlocks>
+[[gnu::always_inline]] inline void BisectBlocks(const std::vector<BatchedField::Entry>& entries,
+                                                const BatchedField::Columns& columns, bool allCircular,
+                                                double* const arrays[6], std::size_t begin, int steps) {
+  using Real = typename L::Real;
+  constexpr std::size_t kWidth = L::kWidth;
+  Real lanes[kBlocks][6];
+  for (int b = 0; b < kBlocks; ++b) {
+    for (int a = 0; a < 6; ++a) lanes[b][a] = LoadLanes<L>(arrays[a] + begin + b * kWidth);
+  }
+  for (int step = 0; step < steps; ++step) {
+    for (int b = 0; b < kBlocks; ++b) {
+      const Real m[3] = {(lanes[b][0] + lanes[b][3]) / 2.0, (lanes[b][1] + lanes[b][4]) / 2.0,
+                         (lanes[b][2] + lanes[b][5]) / 2.0};
+      double sx[kWidth], sy[kWidth], sz[kWidth];
+      if (!allCircular) {
+        StoreLanes<L>(m[0], sx);
+        StoreLanes<L>(m[1], sy);
+        StoreLanes<L>(m[2], sz);
+      }
+      const auto positive = BlockField<L>(entries, columns, allCircular, m[0], m[1], m[2], sx, sy, sz) > 0.0;
+      for (int a = 0; a < 3; ++a) {
+        lanes[b][a] = L::Select(positive, m[a], lanes[b][a]);
+        lanes[b][a + 3] = L::Select(positive, lanes[b][a + 3], m[a]);
+      }
+    }
+  }
+  for (int b = 0; b < kBlocks; ++b) {
+    for (int a = 0; a < 6; ++a) StoreLanes<L>(lanes[b][a], arrays[a] + begin + b * kWidth);
+  }
+}
+
 // Bisection in lock-step: each lane halves its segment from pos (value > 0)
 // to neg `steps` times, keeping the half whose ends differ in sign, with the
 // midpoints computed as the reference does: (pos + neg) / 2.
@@ -143,40 +179,17 @@ template <class L>
                                                  const BatchedField::Columns& columns, bool allCircular,
                                                  const BatchedField::Ends& ends, std::size_t count,
                                                  int steps) {
-  using Real = typename L::Real;
   constexpr std::size_t kWidth = L::kWidth;
   double* const arrays[6] = {ends.PosX, ends.PosY, ends.PosZ, ends.NegX, ends.NegY, ends.NegZ};
-  for (std::size_t i = 0; i < count; i += kWidth) {
-    const bool whole = i + kWidth <= count;
-    Real lanes[6];
-    for (int a = 0; a < 6; ++a) {
-      double padded[kWidth];
-      if (!whole) CopyPadded<kWidth>(arrays[a], i, count, padded);
-      lanes[a] = LoadLanes<L>(whole ? arrays[a] + i : padded);
-    }
-    for (int step = 0; step < steps; ++step) {
-      const Real mx = (lanes[0] + lanes[3]) / 2.0;
-      const Real my = (lanes[1] + lanes[4]) / 2.0;
-      const Real mz = (lanes[2] + lanes[5]) / 2.0;
-      double sx[kWidth], sy[kWidth], sz[kWidth];
-      if (!allCircular) {
-        StoreLanes<L>(mx, sx);
-        StoreLanes<L>(my, sy);
-        StoreLanes<L>(mz, sz);
-      }
-      const auto positive = BlockField<L>(entries, columns, allCircular, mx, my, mz, sx, sy, sz) > 0.0;
-      const Real m[3] = {mx, my, mz};
-      for (int a = 0; a < 3; ++a) {
-        lanes[a] = L::Select(positive, m[a], lanes[a]);
-        lanes[a + 3] = L::Select(positive, lanes[a + 3], m[a]);
-      }
-    }
-    for (int a = 0; a < 6; ++a) {
-      double out[kWidth];
-      StoreLanes<L>(lanes[a], whole ? arrays[a] + i : out);
-      if (!whole) std::copy(out, out + (count - i), arrays[a] + i);
-    }
-  }
+  std::size_t i = 0;
+  for (; i + 2 * kWidth <= count; i += 2 * kWidth) BisectBlocks<L, 2>(entries, columns, allCircular, arrays, i, steps);
+  for (; i + kWidth <= count; i += kWidth) BisectBlocks<L, 1>(entries, columns, allCircular, arrays, i, steps);
+  if (i == count) return;
+  double padded[6][kWidth];
+  double* const block[6] = {padded[0], padded[1], padded[2], padded[3], padded[4], padded[5]};
+  for (int a = 0; a < 6; ++a) CopyPadded<kWidth>(arrays[a], i, count, padded[a]);
+  BisectBlocks<L, 1>(entries, columns, allCircular, block, 0, steps);
+  for (int a = 0; a < 6; ++a) std::copy(padded[a], padded[a] + (count - i), arrays[a] + i);
 }
 
 // Lanes over segments for kPoints samples at once, so that each block of

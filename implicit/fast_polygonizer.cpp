@@ -97,7 +97,7 @@ struct RunBuffers {
   std::vector<std::int32_t> EdgeSources;
   std::vector<std::int32_t> Wave, NextWave;
   std::vector<double> RequestX, RequestY, RequestZ, RequestValues;
-  std::vector<LatticePoint*> RequestTargets;
+  std::vector<LatticePoint*> RequestTargets;  // every point asked for in the run
   std::vector<std::int32_t> Stack;  // last in, first out
   std::vector<std::uint8_t> Pushed;
   std::vector<std::int32_t> Numbers;  // vertex number of each source (the late ones last), -1 none yet
@@ -140,6 +140,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine() {
+    // Every point the run changed was asked for: after a run that ended
+    // normally, resetting those leaves the bricks clean.
+    if (finished_) lattice_.Reset(buffers_.RequestTargets);
     Keeper<VertexTask>::ForThisThread().Give(tasks_);
     if (buffers_.Bytes() <= kKeptBytes) std::swap(buffers_, RunBuffers::Kept());
   }
@@ -169,6 +172,7 @@ class Engine {
     const std::optional<FieldSample> out = search.Find(false, randomState_, startEvaluations_);
     if (!in || !out) {
       Record();
+      finished_ = true;
       return "can't find starting point";
     }
     Converge(*in, *out);
@@ -195,6 +199,7 @@ class Engine {
       }
       ProcessTasks(worker == 0);
     });
+    finished_ = true;
     if (cancelled_) return "aborted";
     return outcome;
   }
@@ -239,17 +244,18 @@ class Engine {
     buffers_.RequestTargets.push_back(&point);
   }
 
+  // The values asked for since the last call; the points stay listed.
   void EvaluateRequested() {
-    const std::size_t count = buffers_.RequestTargets.size();
+    const std::size_t count = buffers_.RequestX.size();
     buffers_.RequestValues.resize(count);
     field_.Evaluate(buffers_.RequestX.data(), buffers_.RequestY.data(), buffers_.RequestZ.data(),
                     buffers_.RequestValues.data(), count);
-    for (std::size_t r = 0; r < count; ++r) buffers_.RequestTargets[r]->Value = buffers_.RequestValues[r];
+    LatticePoint* const* targets = buffers_.RequestTargets.data() + buffers_.RequestTargets.size() - count;
+    for (std::size_t r = 0; r < count; ++r) targets[r]->Value = buffers_.RequestValues[r];
     cornerEvaluations_ += static_cast<long long>(count);
     buffers_.RequestX.clear();
     buffers_.RequestY.clear();
     buffers_.RequestZ.clear();
-    buffers_.RequestTargets.clear();
   }
 
   // A new cube found through `face` (or the start cube), with the corners
@@ -514,8 +520,7 @@ class Engine {
           }
         }
         // Vertices made on other threads come from other caches.
-        if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_) &&
-            Ready(order[number + kPrefetchAhead])) {
+        if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) {
           __builtin_prefetch(&VertexOf(order[number + kPrefetchAhead]));
         }
         if (number == vertices.Capacity) {
@@ -555,6 +560,7 @@ class Engine {
   long long startEvaluations_ = 0;
   long long cornerEvaluations_ = 0;
   bool cancelled_ = false;
+  bool finished_ = false;  // Run returned
   std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed
 };
 

@@ -14,11 +14,18 @@ inline constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
 template <class T>
 class Keeper {
  public:
-  std::unique_ptr<T> Take() {
-    if (kept_.empty()) return std::make_unique<T>();
+  // An item kept from an earlier run, or null.
+  std::unique_ptr<T> TakeKept() {
+    if (kept_.empty()) return nullptr;
     std::unique_ptr<T> item = std::move(kept_.back());
     kept_.pop_back();
     return item;
+  }
+
+  // A kept item, or a new one.
+  std::unique_ptr<T> Take() {
+    std::unique_ptr<T> item = TakeKept();
+    return item != nullptr ? std::move(item) : std::make_unique<T>();
   }
 
   void Give(std::vector<std::unique_ptr<T>>& items) {

@@ -45,7 +45,21 @@ class SparseLattice {
   SparseLattice() = default;
   SparseLattice(const SparseLattice&) = delete;
   SparseLattice& operator=(const SparseLattice&) = delete;
-  ~SparseLattice() { Keeper<Brick>::ForThisThread().Give(bricks_); }
+  // Bricks go back to this thread's keeper clean: points changed are reset
+  // one by one when the owner lists them all (Reset), whole bricks otherwise.
+  ~SparseLattice() {
+    if (!reset_) {
+      for (std::unique_ptr<Brick>& brick : bricks_) brick->Clear();
+    }
+    Keeper<Brick>::ForThisThread().Give(bricks_);
+  }
+
+  // Makes the listed points fresh again; they must be all the points that
+  // were changed.
+  void Reset(const std::vector<LatticePoint*>& changed) {
+    for (LatticePoint* point : changed) std::memset(point, 0xff, sizeof *point);
+    reset_ = true;
+  }
 
   // Coordinates within this many points of the origin.
   static constexpr int kIndexLimit = 1 << 22;
@@ -106,8 +120,12 @@ class SparseLattice {
       if (keys_[s] != kEmpty) continue;
       keys_[s] = key;
       values_[s] = static_cast<std::uint32_t>(bricks_.size());
-      bricks_.push_back(Keeper<Brick>::ForThisThread().Take());
-      bricks_.back()->Clear();
+      std::unique_ptr<Brick> brick = Keeper<Brick>::ForThisThread().TakeKept();
+      if (brick == nullptr) {
+        brick = std::make_unique<Brick>();
+        brick->Clear();
+      }
+      bricks_.push_back(std::move(brick));
       return bricks_.back().get();
     }
   }
@@ -135,6 +153,7 @@ class SparseLattice {
     Brick* Owner = nullptr;
   };
   std::array<Recent, 8> recent_{};
+  bool reset_ = false;
 };
 
 }  // namespace brisel

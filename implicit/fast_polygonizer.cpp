@@ -37,6 +37,7 @@ constexpr std::size_t kFirstVertexCapacity = 10;
 constexpr int kSamplesPerVertex = kBisectionSteps + 4;
 
 constexpr long long kCubesPerReport = 1024;
+constexpr int kSpinsPerReport = 1024;
 constexpr std::size_t kPrefetchAhead = 16;
 
 struct LatticeTooWide {};
@@ -58,7 +59,8 @@ class ProgressReport {
   void Report(long long done, long long total) {
     if (monitor_ == nullptr || !monitor_->Progress || total <= 0) return;
     const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
-    if (fraction <= last_) return;
+    // Reports are cheap for the engine, not always for the one who shows them.
+    if (fraction <= last_ || (fraction < 1.0 && fraction < last_ + kSmallestStep)) return;
     last_ = fraction;
     monitor_->Progress(fraction);
   }
@@ -66,6 +68,8 @@ class ProgressReport {
   bool Cancelled() const { return monitor_ != nullptr && monitor_->Cancelled(); }
 
  private:
+  static constexpr double kSmallestStep = 0.01;
+
   PolygonizeMonitor* monitor_;
   double last_ = 0.0;
 };
@@ -278,7 +282,6 @@ class Engine {
     std::array<LatticePoint*, 8> corners;
     lattice_.Corners(0, 0, 0, corners);
     for (int n = 4; n < 8; ++n) Request(*corners[n], OffsetI(n), OffsetJ(n), OffsetK(n));
-    long long nextReport = kCubesPerReport;
     while (!buffers_.NextWave.empty()) {
       EvaluateRequested();
       std::swap(buffers_.Wave, buffers_.NextWave);
@@ -286,14 +289,11 @@ class Engine {
       for (std::int32_t cube : buffers_.Wave) LookAt(cube);
       // Early on the waves are small: threads that wait get what there is.
       if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
-      if (static_cast<long long>(buffers_.Cubes.size()) >= nextReport) {
-        nextReport += kCubesPerReport;
-        if (progress_.Cancelled()) {
-          cancelled_ = true;
-          return;
-        }
-        ReportProgress();
+      if (progress_.Cancelled()) {
+        cancelled_ = true;
+        return;
       }
+      ReportProgress();
     }
     if (task_ != nullptr && task_->Count > published_) Publish();
   }
@@ -456,10 +456,16 @@ class Engine {
     buffers_.LateVertices[static_cast<std::size_t>(late)] = lateTask_.Out[0];
   }
 
+  // The fraction of the lattice work done. While cubes are still being found
+  // the rest is guessed from the cubes waiting to be looked at, which bring
+  // about three vertices each; the start search is left out, it would make
+  // the first guesses look nearly done.
   void ReportProgress() {
+    constexpr long long kVerticesPerCube = 3;
     const long long doneVertices = doneVertices_.load(std::memory_order_relaxed);
-    const long long done = startEvaluations_ + cornerEvaluations_ + kSamplesPerVertex * doneVertices;
-    const long long pendingVertices = taskCount_ - doneVertices;
+    const long long done = cornerEvaluations_ + kSamplesPerVertex * doneVertices;
+    const auto waiting = static_cast<long long>(buffers_.NextWave.size());
+    const long long pendingVertices = taskCount_ - doneVertices + kVerticesPerCube * waiting;
     progress_.Report(done, done + kSamplesPerVertex * pendingVertices);
   }
 
@@ -510,14 +516,15 @@ class Engine {
       const auto wanted = static_cast<std::size_t>(triangle.VerticesBefore);
       for (std::size_t number = vertices.Items.size(); number < wanted; ++number) {
         const std::int32_t source = order[number];
-        while (!Ready(source)) {
+        for (int spins = 0; !Ready(source); ++spins) {
           if (progress_.Cancelled()) return "aborted";
           const TaskPart part = queue_.TryPop();
           if (part.Task != nullptr) {
             Compute(part, true);
-          } else {
-            __builtin_ia32_pause();
+            continue;
           }
+          if (spins % kSpinsPerReport == 0) ReportProgress();
+          __builtin_ia32_pause();
         }
         // Vertices made on other threads come from other caches.
         if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) {

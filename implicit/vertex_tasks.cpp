@@ -18,7 +18,7 @@ void ComputeVertices(const BatchedField& field, double delta, const TaskPart& pa
   field.Bisect({task.PosX.data() + b, task.PosY.data() + b, task.PosZ.data() + b, task.NegX.data() + b,
                 task.NegY.data() + b, task.NegZ.data() + b},
                n, kBisectionSteps);
-  std::array<double, 4 * kTaskVertices> x, y, z, values;
+  alignas(64) std::array<double, 4 * kTaskVertices> x, y, z, values;
   for (std::size_t e = 0; e < n; ++e) {
     const double px = (task.PosX[b + e] + task.NegX[b + e]) / 2;
     const double py = (task.PosY[b + e] + task.NegY[b + e]) / 2;

@@ -18,7 +18,7 @@ inline constexpr std::size_t kTaskVertices = 32;
 
 // Up to kTaskVertices surface vertices: the ends of their lattice edges on
 // the way in, the finished vertices on the way out.
-struct VertexTask {
+struct alignas(64) VertexTask {
   std::size_t Count = 0;
   std::atomic<std::size_t> Done{0};  // vertices finished, by every thread
   std::array<double, kTaskVertices> PosX, PosY, PosZ, NegX, NegY, NegZ;

@@ -377,6 +377,8 @@ void BatchedField::Bisect(const Ends& ends, std::size_t count, int steps) const 
   if (count > 0) BisectFor(lanes_)(entries_, columns_, allCircular_, ends, count, steps);
 }
 
+std::size_t BatchedField::BlockWidth() const { return static_cast<std::size_t>(SampleWidth(lanes_)); }
+
 double BatchedField::Evaluate(double x, double y, double z) const {
   if (!allCircular_) return FullField(*object_, x, y, z);
   double value;

@@ -37,6 +37,8 @@ class BatchedField {
   // Segments that contribute (those with an axis).
   std::size_t SegmentCount() const { return entries_.size(); }
   LaneKind Lanes() const { return lanes_; }
+  // Samples that one block of lanes evaluates at once.
+  std::size_t BlockWidth() const;
 
   // A segment in evaluation order: its column in the circular table, or the
   // segment itself when it needs the full-field rules.

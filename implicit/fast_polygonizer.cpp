@@ -99,9 +99,11 @@ struct Triangle {
 struct RunBuffers {
   std::vector<CubeRecord> Cubes;
   std::vector<std::int32_t> EdgeSources;
-  std::vector<std::int32_t> Wave, NextWave;
+  std::vector<std::size_t> ReadyAt;  // per cube: the requests its corner values need
   std::vector<double> RequestX, RequestY, RequestZ, RequestValues;
-  std::vector<LatticePoint*> RequestTargets;  // every point asked for in the run
+  // Every point asked for in the run, with its coordinates and, once
+  // evaluated, its value.
+  std::vector<LatticePoint*> RequestTargets;
   std::vector<std::int32_t> Stack;  // last in, first out
   std::vector<std::uint8_t> Pushed;
   std::vector<std::int32_t> Numbers;  // vertex number of each source (the late ones last), -1 none yet
@@ -111,7 +113,7 @@ struct RunBuffers {
 
   template <class F>
   void ForEach(F f) {
-    f(Cubes), f(EdgeSources), f(Wave), f(NextWave), f(RequestX), f(RequestY), f(RequestZ), f(RequestValues);
+    f(Cubes), f(EdgeSources), f(ReadyAt), f(RequestX), f(RequestY), f(RequestZ), f(RequestValues);
     f(RequestTargets), f(Stack), f(Pushed), f(Numbers), f(Order), f(LateVertices);
     f(Triangles);
   }
@@ -133,12 +135,13 @@ struct RunBuffers {
 };
 
 // The reference's continuation walk in two passes. The first finds the cubes
-// the surface passes through wave by wave, with each wave's new corner
-// values evaluated in one batch, and hands every crossed lattice edge to the
-// vertex tasks that all threads evaluate. The set of cubes does not depend
-// on the order they are found in. The second pass replays the reference's
-// last-in-first-out walk over those cubes from their stored signs, which
-// gives the cube, vertex and triangle order without evaluating anything.
+// the surface passes through, breadth first, with their new corner values
+// evaluated in whole blocks of lanes, and hands every crossed lattice edge to
+// the vertex tasks that all threads evaluate. The set of cubes does not
+// depend on the order they are found in. The second pass replays the
+// reference's last-in-first-out walk over those cubes from their stored
+// signs, which gives the cube, vertex and triangle order without evaluating
+// anything.
 class Engine {
  public:
   Engine(const Engine&) = delete;
@@ -237,8 +240,7 @@ class Engine {
   double CornerY(int j) const { return originY_ + (j - 0.5) * size_; }
   double CornerZ(int k) const { return originZ_ + (k - 0.5) * size_; }
 
-  // Asks for the value of a lattice point once; the values come with the
-  // next EvaluateRequested.
+  // Asks for the value of a lattice point once.
   void Request(LatticePoint& point, int i, int j, int k) {
     if (point.Unasked != LatticePoint::kUnasked) return;
     point.Unasked = 0;
@@ -248,18 +250,22 @@ class Engine {
     buffers_.RequestTargets.push_back(&point);
   }
 
-  // The values asked for since the last call; the points stay listed.
-  void EvaluateRequested() {
-    const std::size_t count = buffers_.RequestX.size();
-    buffers_.RequestValues.resize(count);
-    field_.Evaluate(buffers_.RequestX.data(), buffers_.RequestY.data(), buffers_.RequestZ.data(),
-                    buffers_.RequestValues.data(), count);
-    LatticePoint* const* targets = buffers_.RequestTargets.data() + buffers_.RequestTargets.size() - count;
-    for (std::size_t r = 0; r < count; ++r) targets[r]->Value = buffers_.RequestValues[r];
+  // Evaluates the requests up to at least `needed`: as many whole blocks of
+  // lanes as there are, and a part block only when the next cube waits for
+  // it.
+  void EvaluateRequests(std::size_t needed) {
+    RunBuffers& b = buffers_;
+    const std::size_t width = field_.BlockWidth();
+    const std::size_t pending = b.RequestTargets.size() - evaluated_;
+    const std::size_t least = needed - evaluated_;
+    std::size_t count = pending / width * width;
+    if (count < least) count = std::min(pending, (least + width - 1) / width * width);
+    b.RequestValues.resize(evaluated_ + count);
+    field_.Evaluate(b.RequestX.data() + evaluated_, b.RequestY.data() + evaluated_, b.RequestZ.data() + evaluated_,
+                    b.RequestValues.data() + evaluated_, count);
+    for (std::size_t r = evaluated_; r < evaluated_ + count; ++r) b.RequestTargets[r]->Value = b.RequestValues[r];
+    evaluated_ += count;
     cornerEvaluations_ += static_cast<long long>(count);
-    buffers_.RequestX.clear();
-    buffers_.RequestY.clear();
-    buffers_.RequestZ.clear();
   }
 
   // A new cube found through `face` (or the start cube), with the corners
@@ -268,32 +274,33 @@ class Engine {
     const auto index = static_cast<std::int32_t>(buffers_.Cubes.size());
     lowest.Cube = index;
     buffers_.Cubes.push_back({i, j, k, 0, 0, 0, {}});
-    buffers_.NextWave.push_back(index);
     std::array<LatticePoint*, 8> corners;
     lattice_.Corners(i, j, k, corners);
     for (int n : farCorners) Request(*corners[n], i + OffsetI(n), j + OffsetJ(n), k + OffsetK(n));
+    buffers_.ReadyAt.push_back(buffers_.RequestTargets.size());
     return index;
   }
 
-  // Wave after wave: evaluate the corners the last wave asked for, then look
-  // at each of its cubes.
+  // The cubes in the order found (breadth first from the start cube), each
+  // once the values of its corners are in.
   void FindCubes() {
-    AddCube(lattice_.At(0, 0, 0), 0, 0, 0, {0, 1, 2, 3});
     std::array<LatticePoint*, 8> corners;
     lattice_.Corners(0, 0, 0, corners);
     for (int n = 4; n < 8; ++n) Request(*corners[n], OffsetI(n), OffsetJ(n), OffsetK(n));
-    while (!buffers_.NextWave.empty()) {
-      EvaluateRequested();
-      std::swap(buffers_.Wave, buffers_.NextWave);
-      buffers_.NextWave.clear();
-      for (std::int32_t cube : buffers_.Wave) LookAt(cube);
-      // Early on the waves are small: threads that wait get what there is.
-      if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
-      if (progress_.Cancelled()) {
-        cancelled_ = true;
-        return;
+    AddCube(*corners[0], 0, 0, 0, {0, 1, 2, 3});
+    for (; lookedAt_ < buffers_.Cubes.size(); ++lookedAt_) {
+      const std::size_t needed = buffers_.ReadyAt[lookedAt_];
+      if (needed > evaluated_) {
+        EvaluateRequests(needed);
+        // Early on there are few vertices: threads that wait get what there is.
+        if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
+        if (progress_.Cancelled()) {
+          cancelled_ = true;
+          return;
+        }
+        ReportProgress();
       }
-      ReportProgress();
+      LookAt(static_cast<std::int32_t>(lookedAt_));
     }
     if (task_ != nullptr && task_->Count > published_) Publish();
   }
@@ -464,7 +471,7 @@ class Engine {
     constexpr long long kVerticesPerCube = 3;
     const long long doneVertices = doneVertices_.load(std::memory_order_relaxed);
     const long long done = cornerEvaluations_ + kSamplesPerVertex * doneVertices;
-    const auto waiting = static_cast<long long>(buffers_.NextWave.size());
+    const auto waiting = static_cast<long long>(buffers_.Cubes.size() - lookedAt_);
     const long long pendingVertices = taskCount_ - doneVertices + kVerticesPerCube * waiting;
     progress_.Report(done, done + kSamplesPerVertex * pendingVertices);
   }
@@ -566,6 +573,8 @@ class Engine {
   std::atomic<long long> doneVertices_{0};
   long long startEvaluations_ = 0;
   long long cornerEvaluations_ = 0;
+  std::size_t lookedAt_ = 0;   // cubes looked at so far
+  std::size_t evaluated_ = 0;  // requests evaluated so far
   bool cancelled_ = false;
   bool finished_ = false;  // Run returned
   std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed

@@ -99,7 +99,8 @@ struct Triangle {
 struct RunBuffers {
   std::vector<CubeRecord> Cubes;
   std::vector<std::int32_t> EdgeSources;
-  std::vector<std::size_t> ReadyAt;  // per cube: the requests its corner values need
+  std::vector<std::size_t> ReadyAt;          // per cube: the requests its corner values need
+  std::vector<LatticePoint*> Lowest;         // per cube: its lowest corner
   std::vector<double> RequestX, RequestY, RequestZ, RequestValues;
   // Every point asked for in the run, with its coordinates and, once
   // evaluated, its value.
@@ -113,7 +114,7 @@ struct RunBuffers {
 
   template <class F>
   void ForEach(F f) {
-    f(Cubes), f(EdgeSources), f(ReadyAt), f(RequestX), f(RequestY), f(RequestZ), f(RequestValues);
+    f(Cubes), f(EdgeSources), f(ReadyAt), f(Lowest), f(RequestX), f(RequestY), f(RequestZ), f(RequestValues);
     f(RequestTargets), f(Stack), f(Pushed), f(Numbers), f(Order), f(LateVertices);
     f(Triangles);
   }
@@ -147,9 +148,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine() {
-    // Every point the run changed was asked for: after a run that ended
-    // normally, resetting those leaves the bricks clean.
-    if (finished_) lattice_.Reset(buffers_.RequestTargets);
+    // A run changes the points it asks for and the lowest corners of the
+    // cubes it finds: after a run that ended normally, resetting those
+    // leaves the bricks clean.
+    if (finished_) lattice_.Reset({&buffers_.RequestTargets, &buffers_.Lowest});
     Keeper<VertexTask>::ForThisThread().Give(tasks_);
     if (buffers_.Bytes() <= kKeptBytes) std::swap(buffers_, RunBuffers::Kept());
   }
@@ -268,10 +270,11 @@ class Engine {
     cornerEvaluations_ += static_cast<long long>(count);
   }
 
-  // A new cube found through `face` (or the start cube), with the corners
-  // the cube it was found from does not share asked for.
+  // A new cube found through `face` of a cube looked at (or the start
+  // cube), with the corners the two cubes do not share asked for.
   std::int32_t AddCube(LatticePoint& lowest, int i, int j, int k, const std::array<int, 4>& farCorners) {
     const auto index = static_cast<std::int32_t>(buffers_.Cubes.size());
+    buffers_.Lowest.push_back(&lowest);
     lowest.Cube = index;
     buffers_.Cubes.push_back({i, j, k, 0, 0, 0, {}});
     std::array<LatticePoint*, 8> corners;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -54,10 +55,12 @@ class SparseLattice {
     Keeper<Brick>::ForThisThread().Give(bricks_);
   }
 
-  // Makes the listed points fresh again; they must be all the points that
-  // were changed.
-  void Reset(const std::vector<LatticePoint*>& changed) {
-    for (LatticePoint* point : changed) std::memset(point, 0xff, sizeof *point);
+  // Makes the listed points fresh again; together the lists must hold every
+  // point that was changed.
+  void Reset(std::initializer_list<const std::vector<LatticePoint*>*> changed) {
+    for (const std::vector<LatticePoint*>* list : changed) {
+      for (LatticePoint* point : *list) std::memset(point, 0xff, sizeof *point);
+    }
     reset_ = true;
   }
 

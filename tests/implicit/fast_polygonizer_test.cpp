@@ -1,8 +1,11 @@
 #include "implicit/fast_polygonizer.h"
+#include "implicit/sparse_lattice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -267,6 +270,23 @@ TEST(FastPolygonizerTest, ProgressRisesToOneAndStatsCountTheWork) {
   EXPECT_GT(stats.Cubes, stats.Vertices / 4);
 }
 
+// Every lattice brick this thread keeps for its next run is as fresh as a
+// new one: all bits set.
+void ExpectKeptBricksClean() {
+  Keeper<Brick>& keeper = Keeper<Brick>::ForThisThread();
+  std::vector<std::unique_ptr<Brick>> bricks;
+  while (std::unique_ptr<Brick> brick = keeper.TakeKept()) bricks.push_back(std::move(brick));
+  ASSERT_FALSE(bricks.empty());
+  std::size_t dirty = 0;
+  for (const std::unique_ptr<Brick>& brick : bricks) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(brick->Points);
+    dirty += static_cast<std::size_t>(
+        std::count_if(bytes, bytes + sizeof brick->Points, [](unsigned char b) { return b != 0xff; }));
+  }
+  EXPECT_EQ(dirty, 0u);
+  keeper.Give(bricks);
+}
+
 TEST(FastPolygonizerTest, CancelEndsTheRunAsAborted) {
   ModelObject object;
   object.Segments = {testing::UnitCapsule()};
@@ -281,6 +301,16 @@ TEST(FastPolygonizerTest, CancelEndsTheRunAsAborted) {
   const Outcome outcome = RunFast(object, false, options, settings);
   EXPECT_EQ(outcome.Error, "aborted");
   EXPECT_TRUE(outcome.Indices.empty());
+  // Cancelled while cubes are still being found: the lattice memory this
+  // thread keeps for its next run holds nothing of the cancelled run.
+  for (int reports = 1; reports <= 12; ++reports) {
+    int seen = 0;
+    PolygonizeMonitor early;
+    early.Progress = [&](double) { early.Cancel = ++seen == reports; };
+    settings.Monitor = &early;
+    EXPECT_EQ(RunFast(object, false, options, settings).Error, "aborted");
+    ExpectKeptBricksClean();
+  }
   // A monitor cancelled before the start never lets a triangle through.
   PolygonizeMonitor cancelled;
   cancelled.Cancel = true;

@@ -92,11 +92,11 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
     for (std::size_t v = mesh.size(); v < vertices.Items.size(); ++v) mesh.push_back(vertices.Items[v]);
     return 1;
   };
-  const int referenceRepeats = object.Segments.size() > 50 && size < 0.2 ? 3 : 5;
-  row.ReferenceMs = MedianMs(referenceRepeats, [&] {
+  auto referenceRun = [&] {
     evaluations = 0;
     Polygonize(counted, options, sink);
-  });
+  };
+  referenceRun();
   row.Evaluations = evaluations;
 
   FastPolygonizeStats stats;
@@ -122,20 +122,33 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
   auto batchRun = [&](int threads) {
     EvaluateInParallel(field, pool, threads, x.data(), y.data(), z.data(), values.data(), samples);
   };
-  // Engine and loop take turns, so that a change in the machine's load
-  // touches both alike.
-  std::vector<double> times[4];
-  for (int r = 0; r < 15; ++r) {
-    times[0].push_back(MedianMs(1, [&] { fastRun(1); }));
-    times[1].push_back(MedianMs(1, [&] { batchRun(1); }));
-    times[2].push_back(MedianMs(1, [&] { fastRun(cores); }));
-    times[3].push_back(MedianMs(1, [&] { batchRun(cores); }));
+  // The reference, the engine and the loop take turns, so that a change in
+  // the machine's load touches all alike; the slow reference runs in fewer
+  // of the rounds. Runs on several threads start with the pool's threads
+  // awake, so that neither pays for waking them.
+  constexpr int kRounds = 15;
+  const int referenceRounds = object.Segments.size() > 50 && size < 0.2 ? 3 : kRounds;
+  auto awake = [&](auto run) {
+    pool.Run(cores, [](int) {});
+    return MedianMs(1, run);
+  };
+  std::vector<double> times[5];
+  for (int r = 0; r < kRounds; ++r) {
+    if (r < referenceRounds) times[0].push_back(MedianMs(1, referenceRun));
+    times[1].push_back(MedianMs(1, [&] { fastRun(1); }));
+    times[2].push_back(MedianMs(1, [&] { batchRun(1); }));
+    times[3].push_back(awake([&] { fastRun(cores); }));
+    times[4].push_back(awake([&] { batchRun(cores); }));
   }
-  for (std::vector<double>& t : times) std::sort(t.begin(), t.end());
-  row.Fast1Ms = times[0][7];
-  row.Batch1Ms = times[1][7];
-  row.FastAllMs = times[2][7];
-  row.BatchAllMs = times[3][7];
+  auto median = [](std::vector<double>& t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  row.ReferenceMs = median(times[0]);
+  row.Fast1Ms = median(times[1]);
+  row.Batch1Ms = median(times[2]);
+  row.FastAllMs = median(times[3]);
+  row.BatchAllMs = median(times[4]);
 
   // The dense lattice over the mesh's bounding box, slab by slab.
   double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};

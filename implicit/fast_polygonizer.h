@@ -22,7 +22,7 @@ struct FastPolygonizeStats {
 
 struct FastPolygonizeSettings {
   // 0: the cores this process may run on, at most about one per four
-  // segments (the walk could not keep more busy).
+  // segments (the cube search could not keep more busy).
   int Threads = 0;
   PolygonizeMonitor* Monitor = nullptr;
   FastPolygonizeStats* Stats = nullptr;
@@ -32,11 +32,12 @@ struct FastPolygonizeSettings {
 // The continuation polygonizer of polygonizer.h for the fast or the full field
 // of an object, with exactly the same result: the same sink calls with the
 // same vertices (bit for bit), triangles and error texts, for every thread
-// count. The walk over the lattice runs on the calling thread and leaves the
-// surface vertices (ten bisections and a normal each) to batches that every
-// thread evaluates; the triangles go to the sink once all vertices are known.
-// A memory limit hands the run to the reference, whose accounting defines
-// that error.
+// count. The calling thread finds the cubes the surface passes through and
+// replays the reference's walk over them; the surface vertices (ten
+// bisections and a normal each) are evaluated in batches by every thread,
+// and the triangles go to the sink, on the calling thread, as their vertices
+// are ready. A memory limit hands the run to the reference, whose accounting
+// defines that error.
 std::optional<std::string> FastPolygonize(const ModelObject& object, bool fullField,
                                           const PolygonizeOptions& options, TriangleSink sink,
                                           const FastPolygonizeSettings& settings = {});

@@ -174,7 +174,8 @@ class Engine {
     buffers_.Clear();
   }
 
-  std::optional<std::string> Run(TriangleSink sink) {
+  // `sinkReached` turns true before the first sink call.
+  std::optional<std::string> Run(TriangleSink sink, bool& sinkReached) {
     if (threads_ > 1) pool_.WakeAhead();
     const StartSearch search(field_, pool_, threads_, size_, nearX_, nearY_, nearZ_);
     const std::optional<FieldSample> in = search.Find(true, randomState_, startEvaluations_);
@@ -196,6 +197,7 @@ class Engine {
           cancelled_ = cancelled_ || progress_.Cancelled();
           if (!cancelled_) {
             Record();
+            sinkReached = true;
             outcome = Emit(sink);
           }
         } catch (...) {
@@ -604,11 +606,15 @@ std::optional<std::string> FastPolygonize(const ModelObject& object, bool fullFi
   if (options.MemoryLimitBytes != std::numeric_limits<std::size_t>::max()) {
     return RunReference(object, fullField, options, sink, settings);
   }
+  bool sinkReached = false;
   try {
     Engine engine(object, fullField, options, settings);
-    return engine.Run(sink);
+    return engine.Run(sink, sinkReached);
   } catch (const LatticeTooWide&) {
   } catch (const std::bad_alloc&) {
+    // Out of memory in the sink: it goes to the caller, as from the
+    // reference.
+    if (sinkReached) throw;
   }
   // Nothing reached the sink yet: the reference redoes the run in its own
   // terms (and reports running out of memory in its words).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -243,6 +244,21 @@ TEST(FastPolygonizerTest, MemoryLimitGivesTheReferenceError) {
   ASSERT_TRUE(expected.Error);
   ASSERT_NE(expected.Error->find("can't calloc"), std::string::npos);
   ExpectSameOutcome(expected, RunFast(object, false, options, WithThreads(2)));
+}
+
+TEST(FastPolygonizerTest, SinkOutOfMemoryReachesTheCallerOnce) {
+  ModelObject object;
+  object.Segments = {testing::UnitCapsule()};
+  const PolygonizeOptions options = OptionsFor(object, 0.2, 30);
+  for (const int threads : {1, 2}) {
+    int calls = 0;
+    auto failing = [&](int, int, int, const VertexArray&) -> int {
+      if (++calls == 5) throw std::bad_alloc();
+      return 1;
+    };
+    EXPECT_THROW(FastPolygonize(object, false, options, failing, WithThreads(threads)), std::bad_alloc);
+    EXPECT_EQ(calls, 5) << threads << " threads";
+  }
 }
 
 TEST(FastPolygonizerTest, ProgressRisesToOneAndStatsCountTheWork) {

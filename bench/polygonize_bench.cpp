@@ -124,21 +124,22 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
   };
   // The reference, the engine and the loop take turns, so that a change in
   // the machine's load touches all alike; the slow reference runs in fewer
-  // of the rounds. Runs on several threads start with the pool's threads
-  // awake, so that neither pays for waking them.
+  // of the rounds. Each timed run of the engine and of the loop follows an
+  // untimed one of its own, as in a benchmark loop: its caches and the
+  // pool's threads are warm, whatever ran before.
   constexpr int kRounds = 15;
   const int referenceRounds = object.Segments.size() > 50 && size < 0.2 ? 3 : kRounds;
-  auto awake = [&](auto run) {
-    pool.Run(cores, [](int) {});
+  auto warm = [&](auto run) {
+    run();
     return MedianMs(1, run);
   };
   std::vector<double> times[5];
   for (int r = 0; r < kRounds; ++r) {
     if (r < referenceRounds) times[0].push_back(MedianMs(1, referenceRun));
-    times[1].push_back(MedianMs(1, [&] { fastRun(1); }));
-    times[2].push_back(MedianMs(1, [&] { batchRun(1); }));
-    times[3].push_back(awake([&] { fastRun(cores); }));
-    times[4].push_back(awake([&] { batchRun(cores); }));
+    times[1].push_back(warm([&] { fastRun(1); }));
+    times[2].push_back(warm([&] { batchRun(1); }));
+    times[3].push_back(warm([&] { fastRun(cores); }));
+    times[4].push_back(warm([&] { batchRun(cores); }));
   }
   auto median = [](std::vector<double>& t) {
     std::sort(t.begin(), t.end());

@@ -305,17 +305,17 @@ class Engine {
         }
         ReportProgress();
       }
-      LookAt(static_cast<std::int32_t>(lookedAt_));
+      LookAt(lookedAt_);
     }
     if (task_ != nullptr && task_->Count > published_) Publish();
   }
 
   // Signs, vertex sources and neighbours of one cube whose corner values
   // are all known.
-  void LookAt(std::int32_t index) {
-    const int i = buffers_.Cubes[static_cast<std::size_t>(index)].I;
-    const int j = buffers_.Cubes[static_cast<std::size_t>(index)].J;
-    const int k = buffers_.Cubes[static_cast<std::size_t>(index)].K;
+  void LookAt(std::size_t index) {
+    const int i = buffers_.Cubes[index].I;
+    const int j = buffers_.Cubes[index].J;
+    const int k = buffers_.Cubes[index].K;
     std::array<LatticePoint*, 8> corners;
     lattice_.Corners(i, j, k, corners);
     std::uint8_t positive = 0, negative = 0;
@@ -337,7 +337,7 @@ class Engine {
     for (std::size_t f = 0; f < kCubeFaces.size(); ++f) {
       neighbours[f] = (plan.Faces >> f) & 1 ? Neighbour(i, j, k, kCubeFaces[f], corners) : -1;
     }
-    CubeRecord& cube = buffers_.Cubes[static_cast<std::size_t>(index)];
+    CubeRecord& cube = buffers_.Cubes[index];
     cube.Positive = positive;
     cube.Negative = negative;
     cube.FirstEdge = firstEdge;

@@ -30,6 +30,7 @@ struct LatticePoint {
 static_assert(std::is_trivially_copyable_v<LatticePoint>);
 
 inline constexpr int kBrickBits = 3;
+inline constexpr std::size_t kCacheLine = 64;
 inline constexpr int kBrickSide = 1 << kBrickBits;
 
 // Eight by eight by eight lattice points.
@@ -37,6 +38,12 @@ struct Brick {
   LatticePoint Points[kBrickSide * kBrickSide * kBrickSide];
 
   void Clear() { std::memset(Points, 0xff, sizeof Points); }
+
+  // Reads the brick into the cache, a cache line at a time.
+  void Fetch() const {
+    const auto* bytes = reinterpret_cast<const volatile unsigned char*>(Points);
+    for (std::size_t b = 0; b < sizeof Points; b += kCacheLine) (void)bytes[b];
+  }
 };
 
 // Lattice points by integer coordinates, in bricks that exist only where
@@ -127,6 +134,10 @@ class SparseLattice {
       if (brick == nullptr) {
         brick = std::make_unique<Brick>();
         brick->Clear();
+      } else {
+        // Kept bricks have usually left the cache: one sweep brings a brick
+        // in faster than the scattered misses of the points it will serve.
+        brick->Fetch();
       }
       bricks_.push_back(std::move(brick));
       return bricks_.back().get();

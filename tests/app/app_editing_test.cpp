@@ -30,23 +30,8 @@ struct Keys {
   bool Ctrl = false;
 };
 
-class AppEditingTest : public ::testing::Test {
+class AppEditingTest : public testing::DesktopTest {
  protected:
-  void SetUp() override {
-    app = testing::StartApplication();
-    if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
-    app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
-    app->Services().SetFileDialogHook(nullptr);
-    frame = app->MainFrame();
-    ASSERT_NE(frame, nullptr);
-    child = testing::FreshDocumentWindow(*app);
-    ASSERT_NE(child, nullptr);
-  }
-  void TearDown() override {
-    if (app != nullptr) app->Services().SetMessageHook(nullptr);
-  }
-
-  Scene& TheScene() { return app->GetScene(); }
   DocumentState& Document() { return child->Document().State(); }
   CFolvenrixView& View() { return child->View(); }
 
@@ -137,11 +122,6 @@ class AppEditingTest : public ::testing::Test {
     EXPECT_NE(TheScene().CurrentObject, nullptr);
     return *TheScene().CurrentObject;
   }
-
-  CFolvenrixApp* app = nullptr;
-  CMainFrame* frame = nullptr;
-  CChildFrame* child = nullptr;
-  std::vector<std::string> messages;
 };
 
 double MeanY(const std::vector<Point3D>& points) {

@@ -237,6 +237,24 @@ CChildFrame* FreshDocumentWindow(CFolvenrixApp& app) {
   return child;
 }
 
+void DesktopTest::SetUp() {
+  app = StartApplication();
+  if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
+  app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
+  app->Services().SetFileDialogHook(nullptr);
+  frame = app->MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CChildFrame* window = FreshDocumentWindow(*app);
+  ASSERT_NE(window, nullptr);
+  child = window;
+}
+
+void DesktopTest::TearDown() {
+  if (app != nullptr) app->Services().SetMessageHook(nullptr);
+}
+
+Scene& DesktopTest::TheScene() { return app->GetScene(); }
+
 Rgb FrameImage::Pixel(int x, int y) const {
   const std::size_t at = 3 * (static_cast<std::size_t>(Height - 1 - y) * static_cast<std::size_t>(Width) +
                               static_cast<std::size_t>(x));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,7 @@ class CChildFrame;
 class CFolvenrixApp;
 class CMainFrame;
 class ViewCanvas;
+class Scene;
 
 namespace testing {
 
@@ -33,6 +35,24 @@ void ProcessEvents();
 // The application with exactly one new, empty document window, whatever
 // earlier tests left open.
 CChildFrame* FreshDocumentWindow(CFolvenrixApp& app);
+
+// A test of the running program with one new, empty document window: every
+// message the program shows is kept in `messages`, file dialogs are answered
+// as if cancelled. Skipped when there is no display; a derived SetUp goes on
+// only when Started().
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  bool Started() const { return child != nullptr; }
+  Scene& TheScene();
+
+  CFolvenrixApp* app = nullptr;
+  CMainFrame* frame = nullptr;
+  CChildFrame* child = nullptr;
+  std::vector<std::string> messages;
+};
 
 // Real pointer and keyboard input goes to whatever window lies under the one
 // pointer of the display, so a test that makes it must not share the display

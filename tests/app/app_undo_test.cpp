@@ -29,19 +29,11 @@
 namespace brisel {
 namespace {
 
-class AppUndoTest : public ::testing::Test {
+class AppUndoTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
-    app = testing::StartApplication();
-    if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
-    app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
-    app->Services().SetFileDialogHook(nullptr);
-    frame = app->MainFrame();
-    ASSERT_NE(frame, nullptr);
-    Use(testing::FreshDocumentWindow(*app));
-  }
-  void TearDown() override {
-    if (app != nullptr) app->Services().SetMessageHook(nullptr);
+    DesktopTest::SetUp();
+    if (Started()) Use(child);
   }
 
   void Use(CChildFrame* window) {
@@ -50,7 +42,6 @@ class AppUndoTest : public ::testing::Test {
     pointer = std::make_unique<testing::Pointer>(child->Canvas());
   }
 
-  Scene& TheScene() { return app->GetScene(); }
   const SceneHistory& History() { return child->Canvas().Recorder().History(); }
 
   // The canvas pixel of a point of the screen plane (view units, y up).
@@ -100,11 +91,7 @@ class AppUndoTest : public ::testing::Test {
 
   SceneSnapshot Model() { return SceneSnapshot::Take(TheScene()); }
 
-  CFolvenrixApp* app = nullptr;
-  CMainFrame* frame = nullptr;
-  CChildFrame* child = nullptr;
   std::unique_ptr<testing::Pointer> pointer;
-  std::vector<std::string> messages;
 };
 
 TEST_F(AppUndoTest, TheEditMenuOffersUndoAndRedoOnlyWhenThereIsSomethingToDo) {

@@ -147,22 +147,13 @@ bool MenuItemEnabled(wxMenuBar& menuBar, int id) {
   return menuBar.IsEnabled(ToolkitId(id));
 }
 
-class AppWindowTest : public ::testing::Test {
+class AppWindowTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
-    app = testing::StartApplication();
-    if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
-    app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
-    app->Services().SetFileDialogHook(nullptr);
+    DesktopTest::SetUp();
+    if (!Started()) return;
     app->RecentFiles().Assign({});
-    frame = app->MainFrame();
-    ASSERT_NE(frame, nullptr);
     frame->UpdateRecentFileMenus();
-    child = testing::FreshDocumentWindow(*app);
-    ASSERT_NE(child, nullptr);
-  }
-  void TearDown() override {
-    if (app != nullptr) app->Services().SetMessageHook(nullptr);
   }
 
   // A left-button stroke in the view, as the mouse would make it.
@@ -180,11 +171,6 @@ class AppWindowTest : public ::testing::Test {
     if (release) send(wxEVT_LEFT_UP, points.back(), false);
     testing::ProcessEvents();
   }
-
-  CFolvenrixApp* app = nullptr;
-  CMainFrame* frame = nullptr;
-  CChildFrame* child = nullptr;
-  std::vector<std::string> messages;
 };
 
 TEST_F(AppWindowTest, MainWindowFollowsTheScreenRuleAndCarriesTheTitle) {

@@ -25,8 +25,8 @@ constexpr int kRepeats = 5;
 
 void PrintExampleMeshTable() {
   std::printf("\nexample meshes (every object, default engine; ms: median of %d runs)\n", kRepeats);
-  std::printf("%-17s %5s %-4s %9s %9s %11s %9s\n", "model", "size", "fld", "triangles", "vertices", "evaluations",
-              "ms");
+  std::printf("%-17s %5s %-4s %9s %9s %11s %9s\n", "model", "size", "fld", "triangles", "vertices",
+              "evaluations", "ms");
   for (const char* model : {"capsule.skt", "stick_figure.skt", "two_objects.skt"}) {
     for (const double size : {0.5, 0.25, 0.1}) {
       for (const bool fast : {true, false}) {

@@ -54,7 +54,8 @@ constexpr Subcommand kSubcommands[] = {
 
 void PrintOverview(std::FILE* out) {
   std::fprintf(out, "usage: brisel-cli COMMAND [ARGS...]   (brisel-cli COMMAND --help for details)\n");
-  for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %-8s %s\n", command.Name, command.Summary);
+  for (const Subcommand& command : kSubcommands)
+    std::fprintf(out, "  %-8s %s\n", command.Name, command.Summary);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ bool ReadStrokeFile(const std::string& path, std::vector<std::vector<std::pair<i
     std::istringstream fields(line);
     double x = 0.0, y = 0.0;
     std::string rest;
-    if (!(fields >> x >> y) || (fields >> rest) || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 ||
-        std::abs(y) > 1e6) {
+    if (!(fields >> x >> y) || (fields >> rest) || !std::isfinite(x) || !std::isfinite(y) ||
+        std::abs(x) > 1e6 || std::abs(y) > 1e6) {
       problem = path + ":" + std::to_string(lineNumber) + ": expected two pixel coordinates \"x y\"";
       return false;
     }

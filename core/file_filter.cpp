@@ -31,7 +31,8 @@ std::string WithFilterExtension(const std::string& path, const FileFilter& filte
   const std::size_t nameStart = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
   if (path.find('.', nameStart) != std::string::npos) return path;
   const std::string_view pattern = filter.Pattern;
-  if (pattern.size() < 3 || pattern.substr(0, 2) != "*." || pattern.find_first_of("*?", 2) != std::string::npos)
+  if (pattern.size() < 3 || pattern.substr(0, 2) != "*." ||
+      pattern.find_first_of("*?", 2) != std::string::npos)
     return path;
   return path + std::string(pattern.substr(1));
 }

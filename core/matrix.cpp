@@ -37,8 +37,7 @@ Matrix4 Matrix4::Identity() {
 bool operator==(const Matrix4& a, const Matrix4& b) { return a.m == b.m; }
 
 Point3D Transform(const Matrix4& m, const Point3D& p) {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
           m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 

@@ -21,7 +21,15 @@ inline Point2D Normalized(const Point2D& a) { return (1.0 / Length(a)) * a; }
 // Both differences strictly inside (-0.0001, 0.0001).
 bool ApproxEqual(const Point2D& a, const Point2D& b);
 
-enum class PointSide { Left = 0, Right = 1, Beyond = 2, Behind = 3, Between = 4, Origin = 5, Destination = 6 };
+enum class PointSide {
+  Left = 0,
+  Right = 1,
+  Beyond = 2,
+  Behind = 3,
+  Between = 4,
+  Origin = 5,
+  Destination = 6
+};
 
 // Side of p relative to the directed segment a -> b. The left/right and
 // behind tests are exact; only Origin/Destination use ApproxEqual.

@@ -22,7 +22,8 @@ void UpdateNormalization(SkeletonSegment& segment) {
   const double weightA = a * atA.F0 - atA.F1;
   const double cB = 1.0 + s * s * segment.RadiusB * segment.RadiusB;
   const double weightB = EvaluateKernel(s, a, a, cB).F1;
-  if (!(weightA > 0.0) || !(weightB > 0.0) || !std::isfinite(1.0 / weightA) || !std::isfinite(1.0 / weightB)) {
+  if (!(weightA > 0.0) || !(weightB > 0.0) || !std::isfinite(1.0 / weightA) ||
+      !std::isfinite(1.0 / weightB)) {
     // A zero-length (or vanishingly short) segment has no end weights to
     // normalize: it contributes nothing to the field instead of 0/0 or inf.
     segment.NormA = 0.0;

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "core/command_ids.h"
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
-#include "core/command_ids.h"
 
 namespace brisel {
 

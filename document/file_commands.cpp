@@ -32,7 +32,9 @@ std::optional<DocumentArchive> ReadArchive(const std::string& path) {
   return DecodeDocumentArchive(bytes);
 }
 
-void ReportSave(bool saved, Framework& framework) { framework.ShowMessage(saved ? kFileSaved : kFailedToSave); }
+void ReportSave(bool saved, Framework& framework) {
+  framework.ShowMessage(saved ? kFileSaved : kFailedToSave);
+}
 
 // Model files carry no joint ids on their segments: give them back, so that
 // bending and joint drags move the loaded skeleton.

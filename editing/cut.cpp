@@ -10,8 +10,8 @@
 
 #include "core/matrix.h"
 #include "core/point2d.h"
-#include "sketch/joint_ids.h"
 #include "editing/object_transform.h"
+#include "sketch/joint_ids.h"
 #include "sketch/skeleton_graph_ops.h"
 
 namespace brisel {

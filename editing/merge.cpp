@@ -9,9 +9,9 @@
 
 #include "core/matrix.h"
 #include "core/skeleton_segment.h"
-#include "sketch/joint_ids.h"
 #include "editing/object_transform.h"
 #include "implicit/polygonization_driver.h"
+#include "sketch/joint_ids.h"
 #include "sketch/skeleton_graph_ops.h"
 
 namespace brisel {

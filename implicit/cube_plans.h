@@ -103,7 +103,8 @@ constexpr CubePlan MakePlan(int positive) {
     }
     for (int t = 0; t < triangles.Count; ++t) {
       for (int c = 0; c < 3; ++c) {
-        plan.Triangles[plan.TriangleCount][c] = static_cast<std::uint8_t>(position[triangles.Triangles[t][c]]);
+        plan.Triangles[plan.TriangleCount][c] =
+            static_cast<std::uint8_t>(position[triangles.Triangles[t][c]]);
       }
       plan.EdgesMet[plan.TriangleCount] = plan.EdgeCount;
       ++plan.TriangleCount;
@@ -120,7 +121,8 @@ constexpr CubePlan MakePlan(int positive) {
 
 constexpr std::array<CubePlan, 256> MakePlans() {
   std::array<CubePlan, 256> plans{};
-  for (int positive = 0; positive < 256; ++positive) plans[static_cast<std::size_t>(positive)] = MakePlan(positive);
+  for (int positive = 0; positive < 256; ++positive)
+    plans[static_cast<std::size_t>(positive)] = MakePlan(positive);
   return plans;
 }
 
@@ -133,7 +135,8 @@ constexpr bool PlansListEveryCrossedEdge() {
     int crossed = 0;
     for (int u = 0; u < 8; ++u) {
       for (int v = u + 1; v < 8; ++v) {
-        const bool edge = EdgeClass(OffsetI(v) - OffsetI(u), OffsetJ(v) - OffsetJ(u), OffsetK(v) - OffsetK(u)) >= 0;
+        const bool edge =
+            EdgeClass(OffsetI(v) - OffsetI(u), OffsetJ(v) - OffsetJ(u), OffsetK(v) - OffsetK(u)) >= 0;
         if (edge && ((positive >> u) & 1) != ((positive >> v) & 1)) ++crossed;
       }
     }

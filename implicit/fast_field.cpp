@@ -182,8 +182,10 @@ template <class L>
   constexpr std::size_t kWidth = L::kWidth;
   double* const arrays[6] = {ends.PosX, ends.PosY, ends.PosZ, ends.NegX, ends.NegY, ends.NegZ};
   std::size_t i = 0;
-  for (; i + 2 * kWidth <= count; i += 2 * kWidth) BisectBlocks<L, 2>(entries, columns, allCircular, arrays, i, steps);
-  for (; i + kWidth <= count; i += kWidth) BisectBlocks<L, 1>(entries, columns, allCircular, arrays, i, steps);
+  for (; i + 2 * kWidth <= count; i += 2 * kWidth)
+    BisectBlocks<L, 2>(entries, columns, allCircular, arrays, i, steps);
+  for (; i + kWidth <= count; i += kWidth)
+    BisectBlocks<L, 1>(entries, columns, allCircular, arrays, i, steps);
   if (i == count) return;
   double padded[6][kWidth];
   double* const block[6] = {padded[0], padded[1], padded[2], padded[3], padded[4], padded[5]};
@@ -196,9 +198,9 @@ template <class L>
 // segments is loaded once and the samples' chains overlap; each sample's lane
 // results join its sum one by one in segment order.
 template <class L, int kPoints>
-[[gnu::always_inline]] inline void EvaluatePointGroup(std::size_t segments, const BatchedField::Columns& columns,
-                                                      const double* x, const double* y, const double* z,
-                                                      double* values) {
+[[gnu::always_inline]] inline void EvaluatePointGroup(std::size_t segments,
+                                                      const BatchedField::Columns& columns, const double* x,
+                                                      const double* y, const double* z, double* values) {
   using Real = typename L::Real;
   auto lanes = [](const double* p) { return LoadLanes<L>(p); };
   double sums[kPoints] = {};
@@ -369,7 +371,8 @@ void BatchedField::Evaluate(const double* x, const double* y, const double* z, d
   const std::size_t blocks = allCircular_ && 3 * tail < width ? count - tail : count;
   if (blocks > 0) SamplesFor(lanes_)(entries_, columns_, allCircular_, x, y, z, values, blocks);
   if (blocks < count) {
-    PointFor(lanes_)(entries_.size(), columns_, x + blocks, y + blocks, z + blocks, values + blocks, count - blocks);
+    PointFor(lanes_)(entries_.size(), columns_, x + blocks, y + blocks, z + blocks, values + blocks,
+                     count - blocks);
   }
 }
 

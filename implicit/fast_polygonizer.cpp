@@ -84,8 +84,8 @@ constexpr std::int32_t DecodeLate(std::int32_t source) { return -2 - source; }
 // A cube the surface passes through, as found by the wave search.
 struct CubeRecord {
   int I, J, K;
-  std::uint8_t Positive, Negative;  // corner n has bit n when its value is > 0, < 0
-  std::int32_t FirstEdge;           // its vertex sources, in its plan's edge order
+  std::uint8_t Positive, Negative;        // corner n has bit n when its value is > 0, < 0
+  std::int32_t FirstEdge;                 // its vertex sources, in its plan's edge order
   std::array<std::int32_t, 6> Neighbour;  // through each face: the cube the walk pushes, or -1
 };
 
@@ -99,8 +99,8 @@ struct Triangle {
 struct RunBuffers {
   std::vector<CubeRecord> Cubes;
   std::vector<std::int32_t> EdgeSources;
-  std::vector<std::size_t> ReadyAt;          // per cube: the requests its corner values need
-  std::vector<LatticePoint*> Lowest;         // per cube: its lowest corner
+  std::vector<std::size_t> ReadyAt;   // per cube: the requests its corner values need
+  std::vector<LatticePoint*> Lowest;  // per cube: its lowest corner
   std::vector<double> RequestX, RequestY, RequestZ, RequestValues;
   // Every point asked for in the run, with its coordinates and, once
   // evaluated, its value.
@@ -108,7 +108,7 @@ struct RunBuffers {
   std::vector<std::int32_t> Stack;  // last in, first out
   std::vector<std::uint8_t> Pushed;
   std::vector<std::int32_t> Numbers;  // vertex number of each source (the late ones last), -1 none yet
-  std::vector<std::int32_t> Order;                     // source of each vertex number
+  std::vector<std::int32_t> Order;    // source of each vertex number
   std::vector<PolygonizerVertex> LateVertices;
   std::vector<Triangle> Triangles;
 
@@ -265,9 +265,10 @@ class Engine {
     std::size_t count = pending / width * width;
     if (count < least) count = std::min(pending, (least + width - 1) / width * width);
     b.RequestValues.resize(evaluated_ + count);
-    field_.Evaluate(b.RequestX.data() + evaluated_, b.RequestY.data() + evaluated_, b.RequestZ.data() + evaluated_,
-                    b.RequestValues.data() + evaluated_, count);
-    for (std::size_t r = evaluated_; r < evaluated_ + count; ++r) b.RequestTargets[r]->Value = b.RequestValues[r];
+    field_.Evaluate(b.RequestX.data() + evaluated_, b.RequestY.data() + evaluated_,
+                    b.RequestZ.data() + evaluated_, b.RequestValues.data() + evaluated_, count);
+    for (std::size_t r = evaluated_; r < evaluated_ + count; ++r)
+      b.RequestTargets[r]->Value = b.RequestValues[r];
     evaluated_ += count;
     cornerEvaluations_ += static_cast<long long>(count);
   }
@@ -346,7 +347,8 @@ class Engine {
 
   // The cube behind a face the surface crosses, found now if it is new;
   // -1 outside the bounds.
-  std::int32_t Neighbour(int i, int j, int k, const CubeFace& face, const std::array<LatticePoint*, 8>& corners) {
+  std::int32_t Neighbour(int i, int j, int k, const CubeFace& face,
+                         const std::array<LatticePoint*, 8>& corners) {
     const int ni = i + face.DI, nj = j + face.DJ, nk = k + face.DK;
     if (std::abs(ni) > bounds_ || std::abs(nj) > bounds_ || std::abs(nk) > bounds_) return -1;
     constexpr int kLimit = SparseLattice::kIndexLimit;
@@ -354,7 +356,8 @@ class Engine {
     // Behind a face on the far side of an axis, the neighbour's lowest corner
     // is one of this cube's.
     const bool upward = face.DI + face.DJ + face.DK > 0;
-    LatticePoint& lowest = upward ? *corners[(face.DI << 2) | (face.DJ << 1) | face.DK] : lattice_.At(ni, nj, nk);
+    LatticePoint& lowest =
+        upward ? *corners[(face.DI << 2) | (face.DJ << 1) | face.DK] : lattice_.At(ni, nj, nk);
     if (lowest.Cube != LatticePoint::kNone) return lowest.Cube;
     return AddCube(lowest, ni, nj, nk, face.Shared);
   }
@@ -431,8 +434,8 @@ class Engine {
       std::array<int, cube_plans::kCubeEdges> numbered, made;
       for (int e = 0; e < plan.EdgeCount; ++e) {
         const std::int32_t source = sources[e];
-        const std::size_t slot =
-            source >= 0 ? static_cast<std::size_t>(source) : lateBase + static_cast<std::size_t>(DecodeLate(source));
+        const std::size_t slot = source >= 0 ? static_cast<std::size_t>(source)
+                                             : lateBase + static_cast<std::size_t>(DecodeLate(source));
         const std::int32_t known = numbers[slot];
         const bool fresh = known < 0;
         const std::int32_t number = fresh ? vertexCount_ : known;
@@ -462,8 +465,9 @@ class Engine {
     const int pos = uNegative ? v : u;
     const int neg = uNegative ? u : v;
     lateTask_.Count = 0;
-    lateTask_.Add(CornerX(cube.I + OffsetI(pos)), CornerY(cube.J + OffsetJ(pos)), CornerZ(cube.K + OffsetK(pos)),
-                  CornerX(cube.I + OffsetI(neg)), CornerY(cube.J + OffsetJ(neg)), CornerZ(cube.K + OffsetK(neg)));
+    lateTask_.Add(CornerX(cube.I + OffsetI(pos)), CornerY(cube.J + OffsetJ(pos)),
+                  CornerZ(cube.K + OffsetK(pos)), CornerX(cube.I + OffsetI(neg)),
+                  CornerY(cube.J + OffsetJ(neg)), CornerZ(cube.K + OffsetK(neg)));
     ComputeVertices(field_, delta_, {&lateTask_, 0, 1});
     buffers_.LateVertices[static_cast<std::size_t>(late)] = lateTask_.Out[0];
   }
@@ -581,7 +585,7 @@ class Engine {
   std::size_t lookedAt_ = 0;   // cubes looked at so far
   std::size_t evaluated_ = 0;  // requests evaluated so far
   bool cancelled_ = false;
-  bool finished_ = false;  // Run returned
+  bool finished_ = false;             // Run returned
   std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed
 };
 

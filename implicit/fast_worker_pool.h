@@ -69,7 +69,7 @@ class WorkerPool {
   int running_ = 0;
   std::atomic<int> unfinished_{0};  // running_, readable without the mutex
   unsigned long long generation_ = 0;
-  unsigned long long nudges_ = 0;  // WakeAhead calls
+  unsigned long long nudges_ = 0;                 // WakeAhead calls
   std::atomic<unsigned long long> published_{0};  // generation_, readable without the mutex
   bool stopping_ = false;
   std::exception_ptr failure_;

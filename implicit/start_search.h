@@ -22,9 +22,15 @@ struct FieldSample {
 // the try that succeeds; the result is that of trying them one by one.
 class StartSearch {
  public:
-  StartSearch(const BatchedField& field, WorkerPool& pool, int threads, double size, double nearX, double nearY,
-              double nearZ)
-      : field_(field), pool_(pool), threads_(threads), size_(size), nearX_(nearX), nearY_(nearY), nearZ_(nearZ) {}
+  StartSearch(const BatchedField& field, WorkerPool& pool, int threads, double size, double nearX,
+              double nearY, double nearZ)
+      : field_(field),
+        pool_(pool),
+        threads_(threads),
+        size_(size),
+        nearX_(nearX),
+        nearY_(nearY),
+        nearZ_(nearZ) {}
 
   // The first try whose value is > 0 (positive) or <= 0 (not positive).
   // Evaluations grows by the tries the reference makes; the generator state

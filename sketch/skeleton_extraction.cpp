@@ -124,7 +124,6 @@ std::vector<bool> PruneCircles(const std::vector<ConvPoint>& candidates) {
   return keep;
 }
 
-
 }  // namespace
 
 void SimplifyTreeEdges(ModelObject& object) {

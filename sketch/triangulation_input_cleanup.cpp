@@ -24,14 +24,16 @@ TriangulationInput WithoutDuplicatePoints(const TriangulationInput& input) {
     clean.Points.insert(clean.Points.end(), {point.first, point.second});
     if (input.PointAttributes.size() >= (i + 1) * attributes) {
       const auto first = input.PointAttributes.begin() + static_cast<std::ptrdiff_t>(i * attributes);
-      clean.PointAttributes.insert(clean.PointAttributes.end(), first, first + static_cast<std::ptrdiff_t>(attributes));
+      clean.PointAttributes.insert(clean.PointAttributes.end(), first,
+                                   first + static_cast<std::ptrdiff_t>(attributes));
     }
   }
 
   std::set<std::pair<int, int>> seen;
   for (std::size_t s = 0; s + 1 < input.Segments.size(); s += 2) {
     const int a = input.Segments[s], b = input.Segments[s + 1];
-    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= merged.size() || static_cast<std::size_t>(b) >= merged.size()) {
+    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= merged.size() ||
+        static_cast<std::size_t>(b) >= merged.size()) {
       clean.Segments.insert(clean.Segments.end(), {a, b});  // Triangle reports these itself
       continue;
     }

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "core/command_ids.h"
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
 #include "editing/picking.h"
 #include "sketch/stroke_capture.h"
-#include "core/command_ids.h"
 #include "view/gl_surface.h"
 #include "view/view_camera.h"
 #include "view/view_mode.h"

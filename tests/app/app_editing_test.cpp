@@ -19,8 +19,8 @@
 #include "app/view_canvas.h"
 #include "app/wx_framework.h"
 #include "app_harness.h"
-#include "view/cfolvenrix_view.h"
 #include "core/command_ids.h"
+#include "view/cfolvenrix_view.h"
 
 namespace brisel {
 namespace {

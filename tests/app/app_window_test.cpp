@@ -22,9 +22,9 @@
 #include "app/splash_window.h"
 #include "app/view_canvas.h"
 #include "app_harness.h"
+#include "core/command_ids.h"
 #include "support/temp_folder.h"
 #include "view/cfolvenrix_view.h"
-#include "core/command_ids.h"
 
 namespace brisel {
 namespace {

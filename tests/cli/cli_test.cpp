@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -31,7 +30,8 @@ RunResult RunCli(const std::string& arguments, const std::string& errPath) {
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer;
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.Out.append(buffer.data(), n);
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    result.Out.append(buffer.data(), n);
   const int status = pclose(pipe);
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -107,7 +107,8 @@ TEST_F(CliTest, EveryExampleMeshesIntoClosedSurfaces) {
     std::istringstream in(testing::ReadFile(obj));
     for (std::string line; std::getline(in, line);) {
       int a, b, c;
-      if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3) indices.insert(indices.end(), {a, b, c});
+      if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3)
+        indices.insert(indices.end(), {a, b, c});
     }
     EXPECT_TRUE(testing::IsClosedMesh(indices)) << name;
   }

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cmath>
@@ -55,8 +54,8 @@ TEST_P(SketchCliTest, ExampleGivesClosedMeshThatTheModelFileReproduces) {
   const bool stroke = GetParam().find(".stroke.") != std::string::npos;
   const std::string model = folder.File("model.skt"), sketched = folder.File("sketched.obj"),
                     reloaded = folder.File("reloaded.obj");
-  ASSERT_EQ(RunQuietly(std::string("sketch ") + (stroke ? "--stroke " : "") + input + " -o " + model + " --obj " + sketched +
-                " --hf " + folder.File("skeleton.hf")),
+  ASSERT_EQ(RunQuietly(std::string("sketch ") + (stroke ? "--stroke " : "") + input + " -o " + model +
+                       " --obj " + sketched + " --hf " + folder.File("skeleton.hf")),
             0);
   ASSERT_EQ(RunQuietly("mesh " + model + " -o " + reloaded), 0);
   const ObjMesh first = ReadObj(sketched), second = ReadObj(reloaded);
@@ -74,8 +73,9 @@ TEST_P(SketchCliTest, ExampleGivesClosedMeshThatTheModelFileReproduces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, SketchCliTest,
-                         ::testing::Values("blob.poly", "star.poly", "ring.poly", "hand.poly", "blob.stroke.txt",
-                                           "star.stroke.txt", "ring.stroke.txt", "hand.stroke.txt"),
+                         ::testing::Values("blob.poly", "star.poly", "ring.poly", "hand.poly",
+                                           "blob.stroke.txt", "star.stroke.txt", "ring.stroke.txt",
+                                           "hand.stroke.txt"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& ch : name)

@@ -1,10 +1,10 @@
+#include "core/atomic_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "core/atomic_file.h"
 
 namespace brisel {
 namespace {

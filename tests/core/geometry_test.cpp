@@ -17,9 +17,9 @@ TEST(Point2DTest, ClassifyCoversEverySide) {
     PointSide side;
   };
   const Case cases[] = {
-      {{1.0, 1.0}, PointSide::Left},     {{1.0, -1.0}, PointSide::Right},
-      {{3.0, 0.0}, PointSide::Beyond},   {{-1.0, 0.0}, PointSide::Behind},
-      {{1.0, 0.0}, PointSide::Between},  {{0.0, 0.0}, PointSide::Origin},
+      {{1.0, 1.0}, PointSide::Left},        {{1.0, -1.0}, PointSide::Right},
+      {{3.0, 0.0}, PointSide::Beyond},      {{-1.0, 0.0}, PointSide::Behind},
+      {{1.0, 0.0}, PointSide::Between},     {{0.0, 0.0}, PointSide::Origin},
       {{2.0, 0.0}, PointSide::Destination}, {{0.00005, 0.0}, PointSide::Origin},
   };
   for (const Case& c : cases) EXPECT_EQ(Classify(c.p, a, b), c.side) << c.p.x << ", " << c.p.y;

@@ -35,9 +35,10 @@ struct KernelCase {
 // spot: written literally, these cases keep no correct digit.
 TEST(KernelIntegralsTest, MatchesQuadratureAlsoForShortSegmentsSeenFromAfar) {
   const KernelCase cases[] = {
-      {2.0, 1.0, 0.5, 1.5},    {2.0, 1.0, -0.7, 2.0},    {2.0, 1.0, 3.0, 1.0},   {500.0, 0.01, 0.005, 30.0},
-      {500.0, 1e-3, 1.3, 1e4}, {500.0, 1e-6, 1.3, 1e4},  {500.0, 1e-9, -2.0, 5e4}, {500.0, 1e-12, 0.4, 1e3},
-      {-2.0, 1.0, 0.25, 1.2},  {500.0, 8e-4, -0.3, 4.5e5},
+      {2.0, 1.0, 0.5, 1.5},       {2.0, 1.0, -0.7, 2.0},    {2.0, 1.0, 3.0, 1.0},
+      {500.0, 0.01, 0.005, 30.0}, {500.0, 1e-3, 1.3, 1e4},  {500.0, 1e-6, 1.3, 1e4},
+      {500.0, 1e-9, -2.0, 5e4},   {500.0, 1e-12, 0.4, 1e3}, {-2.0, 1.0, 0.25, 1.2},
+      {500.0, 8e-4, -0.3, 4.5e5},
   };
   for (const KernelCase& k : cases) {
     const KernelIntegrals closed = EvaluateKernel(k.S, k.A, k.T, k.C);

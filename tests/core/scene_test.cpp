@@ -1,7 +1,8 @@
+#include "core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include "core/file_filter.h"
-#include "core/scene.h"
 
 namespace brisel {
 namespace {

@@ -64,7 +64,8 @@ TEST_F(FileCommandsTest, LoadingGivesSegmentEndsTheIdsOfTheirJoints) {
   const ModelObject& figure = *scene.CurrentObject;
   ASSERT_EQ(figure.Joints.size(), 14u);
   for (const SkeletonSegment& segment : figure.Segments) {
-    for (const auto& [id, end] : {std::pair{segment.EndIdA, segment.PointA}, std::pair{segment.EndIdB, segment.PointB}}) {
+    for (const auto& [id, end] :
+         {std::pair{segment.EndIdA, segment.PointA}, std::pair{segment.EndIdB, segment.PointB}}) {
       ASSERT_EQ(figure.PointIdMap.count(id), 1u);
       const ConvPoint& joint = figure.Joints[static_cast<std::size_t>(figure.PointIdMap.at(id))];
       EXPECT_NEAR(joint.Position.x, end.x, 1e-9);

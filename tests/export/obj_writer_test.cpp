@@ -27,7 +27,8 @@ void AppendMeshObject(Scene& scene, int vertexCount) {
     object.Mesh.Vertices.push_back({k * 1.0, 0.5, -0.25});
     object.Mesh.Normals.push_back({0.0, 0.0, 1.0});
   }
-  for (int k = 1; k + 1 < vertexCount; ++k) object.Mesh.Indices.insert(object.Mesh.Indices.end(), {0, k, k + 1});
+  for (int k = 1; k + 1 < vertexCount; ++k)
+    object.Mesh.Indices.insert(object.Mesh.Indices.end(), {0, k, k + 1});
 }
 
 TEST(ObjWriterTest, HeaderVertexPairsAndSharedNumbering) {

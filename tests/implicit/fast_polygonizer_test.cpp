@@ -1,5 +1,4 @@
 #include "implicit/fast_polygonizer.h"
-#include "implicit/sparse_lattice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "implicit/convolution_field.h"
 #include "implicit/polygonization_driver.h"
 #include "implicit/polygonizer.h"
+#include "implicit/sparse_lattice.h"
 #include "support/model_builders.h"
 #include "support/recording_framework.h"
 

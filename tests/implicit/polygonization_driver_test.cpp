@@ -39,7 +39,8 @@ TEST_F(PolygonizationDriverTest, FullAndFastFieldAgreeOnCircularModel) {
   const std::vector<Point3D> fastVertices = object.Mesh.Vertices;
   PolygonizeObject(scene, false, framework);
   ASSERT_EQ(object.Mesh.Vertices.size(), fastVertices.size());
-  for (std::size_t k = 0; k < fastVertices.size(); ++k) EXPECT_EQ(object.Mesh.Vertices[k].x, fastVertices[k].x);
+  for (std::size_t k = 0; k < fastVertices.size(); ++k)
+    EXPECT_EQ(object.Mesh.Vertices[k].x, fastVertices[k].x);
 }
 
 TEST_F(PolygonizationDriverTest, NoSegmentsLeavesMeshEmptySilently) {
@@ -77,7 +78,8 @@ TEST_F(PolygonizationDriverTest, PolygonizeAllStopsAfterFirstObjectWithFastField
   EXPECT_TRUE(second.Mesh.Empty());
   EXPECT_EQ(scene.CurrentObject, &first);
   ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_THAT(framework.Messages[0], MatchesRegex("Polygonize algorithm takes [0-9]+\\.[0-9]{6} seconds\\. "));
+  EXPECT_THAT(framework.Messages[0],
+              MatchesRegex("Polygonize algorithm takes [0-9]+\\.[0-9]{6} seconds\\. "));
   EXPECT_TRUE(document.Sketch.OutlineDone);
   EXPECT_TRUE(document.Display.SurfaceShown);
   EXPECT_TRUE(document.Display.RebuildDisplayLists);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/interrupter.h"
+#include "core/notices.h"
 
 namespace brisel {
 
@@ -20,7 +24,7 @@ struct FileDialogRequest {
 // The services of the windowing framework that operations need: telling the
 // user something and letting the user choose a file. The desktop program
 // implements it with real dialogs, tests and the CLI with scripted answers.
-class Framework {
+class Framework : public ProgressSource {
  public:
   virtual ~Framework() = default;
   // A modal message box with an OK button.
@@ -40,6 +44,13 @@ class Framework {
     return true;
   }
   virtual void EndProgress() {}
+
+  // An interrupter over BeginProgress, Progress and EndProgress.
+  std::unique_ptr<Interrupter> StartProgress(std::string_view title) override;
+
+  // Shows the notices in their order: messages as message boxes, the rest
+  // as diagnostics.
+  void Tell(Notices& notices);
 };
 
 }  // namespace brisel

@@ -72,16 +72,16 @@ std::optional<std::string> RunFast(const ModelObject& object, bool fastEvaluatio
   return error;
 }
 
-void PolygonizeEachObject(Scene& scene, DocumentState& document, Framework& framework, bool firstOnly,
+void PolygonizeEachObject(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress, bool firstOnly,
                           const PolygonizeSettings& settings) {
   document.Sketch.OutlineDone = true;
   const Stopwatch stopwatch;
   for (ModelObject& object : scene.ObjectList) {
     scene.CurrentObject = &object;
-    PolygonizeObject(scene, document.FastEvaluation, framework, settings);
+    PolygonizeObject(scene, document.FastEvaluation, notices, progress, settings);
     if (firstOnly) break;
   }
-  framework.ShowMessage(Format("Polygonize algorithm takes %lf seconds. ", stopwatch.Seconds()));
+  notices.Message(Format("Polygonize algorithm takes %lf seconds. ", stopwatch.Seconds()));
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();
@@ -89,7 +89,7 @@ void PolygonizeEachObject(Scene& scene, DocumentState& document, Framework& fram
 
 }  // namespace
 
-void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
+void PolygonizeObject(Scene& scene, bool fastEvaluation, Notices& notices, ProgressSource& progress,
                       const PolygonizeSettings& settings) {
   ModelObject* object = scene.CurrentObject;
   if (object == nullptr) return;
@@ -118,22 +118,24 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
   options.StartY = start.y;
   options.StartZ = start.z;
 
-  // Without a monitor of the caller's, progress goes to the framework's
+  // Without a monitor of the caller's, progress goes to the caller's progress
   // display, whose cancel ends the run as "aborted".
-  PolygonizeMonitor frameworkMonitor;
+  PolygonizeMonitor displayMonitor;
+  std::unique_ptr<Interrupter> display;
   PolygonizeSettings run = settings;
   if (run.Monitor == nullptr) {
-    frameworkMonitor.Progress = [&](double fraction) {
-      if (!framework.Progress(fraction)) frameworkMonitor.Cancel = true;
+    display = progress.StartProgress(kProgressTitle);
+    displayMonitor.Progress = [&](double fraction) {
+      display->Progress(fraction);
+      if (display->Cancelled()) displayMonitor.Cancel = true;
     };
-    run.Monitor = &frameworkMonitor;
-    framework.BeginProgress(kProgressTitle);
+    run.Monitor = &displayMonitor;
   }
   const Stopwatch stopwatch;
   const std::optional<std::string> error = run.Engine == PolygonizerEngine::Reference
                                                ? RunReference(*object, fastEvaluation, options, meshSink, run)
                                                : RunFast(*object, fastEvaluation, options, meshSink, run);
-  if (run.Monitor == &frameworkMonitor) framework.EndProgress();
+  display.reset();
   if (PolygonizeTotals* totals = settings.Totals) {
     totals->Milliseconds += 1000.0 * stopwatch.Seconds();
     totals->Triangles += triangleCount;
@@ -141,31 +143,31 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
   }
   if (error) {
     mesh.Clear();
-    framework.Diagnostic(*error + "\n");
-    framework.ShowMessage(*error);
+    notices.Diagnostic(std::string(*error) + "\n");
+    notices.Message(*error);
   }
-  framework.Diagnostic(
+  notices.Diagnostic(
       Format("%d triangles, %d vertices\n", triangleCount, static_cast<int>(mesh.Vertices.size())));
 }
 
-void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
+void PolygonizeCommand(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                        const PolygonizeSettings& settings) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeObject(scene, document.FastEvaluation, framework, settings);
+  PolygonizeObject(scene, document.FastEvaluation, notices, progress, settings);
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();
 }
 
-void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
+void PolygonizeAll(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                    const PolygonizeSettings& settings) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeEachObject(scene, document, framework, document.FastEvaluation, settings);
+  PolygonizeEachObject(scene, document, notices, progress, document.FastEvaluation, settings);
 }
 
-void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
+void RunPostLoadStep(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                      const PolygonizeSettings& settings) {
-  PolygonizeEachObject(scene, document, framework, false, settings);
+  PolygonizeEachObject(scene, document, notices, progress, false, settings);
 }
 
 }  // namespace brisel

@@ -2,6 +2,8 @@
 
 #include "core/document_state.h"
 #include "core/framework.h"
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "core/scene.h"
 #include "implicit/polygonize_monitor.h"
 
@@ -32,23 +34,49 @@ struct PolygonizeSettings {
 };
 
 // Rebuilds the mesh of the scene's current object with the fast or the full
-// field, reporting a failure to the user and the counts as a diagnostic.
-void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
+// field; a failure is told as a message, the counts as a diagnostic.
+void PolygonizeObject(Scene& scene, bool fastEvaluation, Notices& notices, ProgressSource& progress,
                       const PolygonizeSettings& settings = {});
 
 // The document side of the Polygonize command: rebuilds the current object's
 // mesh, shows the surface and drops the bend strokes.
-void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
+void PolygonizeCommand(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                        const PolygonizeSettings& settings = {});
 
 // Polygonize all: every object in turn (only the first with the fast field),
 // with the timing message.
-void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
+void PolygonizeAll(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                    const PolygonizeSettings& settings = {});
 
 // After loading a model: every object is polygonized, whatever the field
 // setting, with the timing message.
-void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
+void RunPostLoadStep(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                      const PolygonizeSettings& settings = {});
+
+// Until every caller collects notices itself: the same, told to a framework.
+inline void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
+                             const PolygonizeSettings& settings = {}) {
+  Notices notices;
+  PolygonizeObject(scene, fastEvaluation, notices, framework, settings);
+  framework.Tell(notices);
+}
+inline void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
+                              const PolygonizeSettings& settings = {}) {
+  Notices notices;
+  PolygonizeCommand(scene, document, notices, framework, settings);
+  framework.Tell(notices);
+}
+inline void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
+                          const PolygonizeSettings& settings = {}) {
+  Notices notices;
+  PolygonizeAll(scene, document, notices, framework, settings);
+  framework.Tell(notices);
+}
+inline void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
+                            const PolygonizeSettings& settings = {}) {
+  Notices notices;
+  RunPostLoadStep(scene, document, notices, framework, settings);
+  framework.Tell(notices);
+}
 
 }  // namespace brisel

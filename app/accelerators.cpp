@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/command_table.h"
 #include "core/command_ids.h"
+#include "core/command_table.h"
 
 namespace brisel {
 

@@ -10,11 +10,11 @@
 #include "app/about_dialog.h"
 #include "app/app_strings.h"
 #include "app/command_line.h"
-#include "app/command_table.h"
 #include "app/document_template.h"
 #include "app/frame_geometry.h"
 #include "app/main_frame.h"
 #include "app/splash_window.h"
+#include "core/command_table.h"
 
 namespace brisel {
 namespace {

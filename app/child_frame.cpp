@@ -3,10 +3,10 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "app/command_table.h"
 #include "app/document_manager.h"
 #include "app/menu_builder.h"
 #include "app/view_canvas.h"
+#include "core/command_table.h"
 
 namespace brisel {
 

@@ -8,9 +8,9 @@
 #include "app/accelerators.h"
 #include "app/app_strings.h"
 #include "app/child_frame.h"
-#include "app/command_table.h"
 #include "app/menu_builder.h"
 #include "app/toolbar_builder.h"
+#include "core/command_table.h"
 
 namespace brisel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <wx/toolbar.h>
 
-#include "app/command_table.h"
 #include "app/tool_icons.h"
+#include "core/command_table.h"
 
 namespace brisel {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 
 namespace brisel {
 

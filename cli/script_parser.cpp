@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/command_table.h"
 #include "cli/arguments.h"
+#include "core/command_table.h"
 
 namespace brisel::cli {
 namespace {

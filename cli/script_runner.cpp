@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "app/command_table.h"
 #include "cli/subcommands.h"
+#include "core/command_table.h"
 #include "document/document_commands.h"
 #include "document/file_commands.h"
 #include "document/scene_history.h"

@@ -72,8 +72,8 @@ std::optional<std::string> RunFast(const ModelObject& object, bool fastEvaluatio
   return error;
 }
 
-void PolygonizeEachObject(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress, bool firstOnly,
-                          const PolygonizeSettings& settings) {
+void PolygonizeEachObject(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
+                          bool firstOnly, const PolygonizeSettings& settings) {
   document.Sketch.OutlineDone = true;
   const Stopwatch stopwatch;
   for (ModelObject& object : scene.ObjectList) {

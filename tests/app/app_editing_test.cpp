@@ -14,12 +14,12 @@
 #include "app/cfolvenrix_app.h"
 #include "app/cfolvenrix_doc.h"
 #include "app/child_frame.h"
-#include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/view_canvas.h"
 #include "app/wx_framework.h"
 #include "app_harness.h"
 #include "core/command_ids.h"
+#include "core/command_table.h"
 #include "view/cfolvenrix_view.h"
 
 namespace brisel {

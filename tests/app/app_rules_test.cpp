@@ -7,11 +7,11 @@
 
 #include "app/command_line.h"
 #include "app/command_routing.h"
-#include "app/command_table.h"
 #include "app/document_template.h"
 #include "app/file_wildcard.h"
 #include "app/frame_geometry.h"
 #include "app/recent_file_list.h"
+#include "core/command_table.h"
 
 namespace brisel {
 namespace {

@@ -15,7 +15,6 @@
 #include "app/app_strings.h"
 #include "app/cfolvenrix_app.h"
 #include "app/child_frame.h"
-#include "app/command_table.h"
 #include "app/frame_geometry.h"
 #include "app/main_frame.h"
 #include "app/profile.h"
@@ -23,6 +22,7 @@
 #include "app/view_canvas.h"
 #include "app_harness.h"
 #include "core/command_ids.h"
+#include "core/command_table.h"
 #include "support/temp_folder.h"
 #include "view/cfolvenrix_view.h"
 

@@ -1,4 +1,4 @@
-#include "app/command_table.h"
+#include "core/command_table.h"
 
 #include <algorithm>
 #include <array>

@@ -32,7 +32,7 @@ void CFolvenrixDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {
-  return SaveDocument(path, scene_, state_, framework_);
+  return SaveDocument(path, scene_, state_, framework_) == SaveOutcome::Saved;
 }
 
 bool CFolvenrixDoc::OnCommand(int id) {

@@ -17,7 +17,7 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
       document_(document),
       manager_(manager),
       canvas_(new ViewCanvas(this, scene, document.State(), framework)),
-      viewTarget_(canvas_->View()) {
+      viewTarget_(canvas_->View(), framework) {
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(canvas_, 1, wxEXPAND);

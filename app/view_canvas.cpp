@@ -105,6 +105,7 @@ class ViewCanvas::Surface : public GlSurface {
 ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework)
     : wxGLCanvas(parent, PixelFormat().Attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      framework_(framework),
       recorder_(scene, document, [this] { Refresh(false); }) {
   const std::vector<wxGLContext*>& live = LiveContexts();
   context_ = std::make_unique<wxGLContext>(this, live.empty() ? nullptr : live.front());
@@ -195,6 +196,7 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
   if (type == wxEVT_LEFT_UP) leftHeld_ = false;
   if (type == wxEVT_RIGHT_UP) rightHeld_ = false;
   if ((opens || dragging) && !leftHeld_ && !rightHeld_) recorder_.EndStep();
+  framework_.Tell(view_->PendingNotices());
   ReportStatus();
 }
 
@@ -207,6 +209,7 @@ void ViewCanvas::OnChar(wxKeyEvent& event) {
   recorder_.BeginStep();
   view_->OnChar(static_cast<int>(key));
   recorder_.EndStep();
+  framework_.Tell(view_->PendingNotices());
 }
 
 }  // namespace brisel

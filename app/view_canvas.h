@@ -21,6 +21,7 @@ class CFolvenrixView;
 // flags, and binds the view to its rendering context. All canvases share
 // their display lists, so every window can draw every object's list. Each
 // drag from press to release, and each key, is one step of the undo history.
+// What the view's operations had to say is told after every event.
 class ViewCanvas : public wxGLCanvas {
  public:
   ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework);
@@ -48,6 +49,7 @@ class ViewCanvas : public wxGLCanvas {
   void OnMouse(wxMouseEvent& event);
   void OnChar(wxKeyEvent& event);
 
+  Framework& framework_;
   std::unique_ptr<wxGLContext> context_;
   std::unique_ptr<Surface> surface_;
   std::unique_ptr<CFolvenrixView> view_;

@@ -11,14 +11,6 @@
 namespace brisel {
 namespace {
 
-// Counts and timing only; the benchmark shows no dialogs.
-class QuietFramework : public Framework {
- public:
-  void ShowMessage(std::string_view) override {}
-  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
-  void Diagnostic(std::string_view) override {}
-};
-
 constexpr int kRepeats = 5;
 
 }  // namespace
@@ -39,14 +31,16 @@ void PrintExampleMeshTable() {
         scene.CubeSize = static_cast<float>(size);
         scene.CubeBounds = static_cast<int>(15.0 / size);  // the settings dialog's rule
         document.FastEvaluation = fast;
-        QuietFramework framework;
+        // Counts and timing only: what the runs have to say is not shown.
+        Notices notices;
+        ProgressSource progress;
         std::vector<double> times;
         PolygonizeTotals totals;
         for (int r = 0; r < kRepeats; ++r) {
           totals = {};
           PolygonizeSettings settings;
           settings.Totals = &totals;
-          RunPostLoadStep(scene, document, framework, settings);
+          RunPostLoadStep(scene, document, notices, progress, settings);
           times.push_back(totals.Milliseconds);
         }
         std::sort(times.begin(), times.end());

@@ -21,10 +21,6 @@
 namespace brisel::cli {
 namespace {
 
-// The program's fixed failure texts, by which a file statement knows it failed.
-constexpr std::string_view kFailedToLoad = "Failed to load file!";
-constexpr std::string_view kFailedToSave = "Failed to save file!";
-
 // Values compared with == and != may differ by rounding in the last digits.
 constexpr double kRelativeTolerance = 1e-9;
 
@@ -115,6 +111,7 @@ class Session {
 
   void Run(const ScriptStatement& statement) {
     std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    framework_.Tell(view_.PendingNotices());
     UpdateToolbars();
   }
 
@@ -258,31 +255,39 @@ class Session {
     while (framework_.Answers.size() > queued) framework_.Answers.pop_back();
   }
 
-  void FailOnMessage(std::size_t firstMessage, std::string_view message, const std::string& what) const {
-    const auto begin = framework_.Messages.begin() + static_cast<std::ptrdiff_t>(firstMessage);
-    if (std::find(begin, framework_.Messages.end(), message) != framework_.Messages.end())
-      throw Failure{what};
+  static void Expect(OpenOutcome outcome, const std::string& path) {
+    if (outcome != OpenOutcome::Opened) throw Failure{"cannot load " + Quote(path)};
+  }
+  static void Expect(SaveOutcome outcome, const std::string& path) {
+    if (outcome != SaveOutcome::Saved) throw Failure{"cannot write " + Quote(path)};
   }
 
+  // Loading, importing and exporting are what the commands' dialogs lead to,
+  // given the statement's path.
   void Do(const FileStatement& file) {
-    const std::size_t firstMessage = framework_.Messages.size();
     switch (file.Action) {
       case FileAction::Load: {
         const Action action(*this);
-        OpenDocument(file.Path, scene_, document_, framework_);
+        Expect(OpenDocument(file.Path, scene_, document_, framework_), file.Path);
         break;
       }
-      case FileAction::Import:
-        RunWithAnswer(kCmdImportText, file.Path);
+      case FileAction::Import: {
+        const Action action(*this);
+        Expect(ImportTextFile(file.Path, scene_, document_, framework_), file.Path);
         break;
-      case FileAction::ExportText:
-        RunWithAnswer(kCmdExportText, file.Path);
+      }
+      case FileAction::ExportText: {
+        const Action action(*this);
+        Expect(ExportTextFile(file.Path, scene_, framework_), file.Path);
         break;
-      case FileAction::ExportObj:
-        RunWithAnswer(kCmdExportObj, file.Path);
+      }
+      case FileAction::ExportObj: {
+        const Action action(*this);
+        Expect(ExportObjFile(file.Path, scene_, framework_), file.Path);
         break;
+      }
       case FileAction::Save:
-        SaveDocument(file.Path, scene_, document_, framework_);
+        Expect(SaveDocument(file.Path, scene_, document_, framework_), file.Path);
         break;
       case FileAction::FitMesh:
         // Fitting tells an unreadable file to the diagnostics only.
@@ -290,8 +295,6 @@ class Session {
         RunWithAnswer(kCmdFitMesh, file.Path);
         break;
     }
-    FailOnMessage(firstMessage, kFailedToLoad, "cannot load " + Quote(file.Path));
-    FailOnMessage(firstMessage, kFailedToSave, "cannot write " + Quote(file.Path));
   }
 
   void Do(const AnswerStatement& answer) { framework_.Answers.push_back(answer.Path); }

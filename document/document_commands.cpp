@@ -1,10 +1,11 @@
 #include "document/document_commands.h"
 
 #include "document/file_commands.h"
+#include "document/fit_mesh_command.h"
+#include "document/poly_commands.h"
 #include "editing/block_shape.h"
 #include "editing/mesh_fitting.h"
 #include "editing/mirror_clone.h"
-#include "sketch/poly_commands.h"
 #include "sketch/skeleton_inflation.h"
 
 namespace brisel {
@@ -72,7 +73,7 @@ DocumentCommandResult RunDocumentCommand(int id, Scene& scene, DocumentState& do
       MakeBlockShape(scene, document.Selection);
       return Ran(true);
     case kCmdFitMesh:
-      FitMeshFile(scene, document.Selection, framework);
+      FitMeshFileCommand(scene, document.Selection, framework);
       return Ran(true);  // also after a cancelled dialog
     case kCmdFitOutline:
       FitOutline(scene, document.Selection);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/document_state.h"
-#include "core/framework.h"
 #include "core/interrupter.h"
 #include "core/notices.h"
 #include "core/scene.h"
@@ -52,31 +51,5 @@ void PolygonizeAll(Scene& scene, DocumentState& document, Notices& notices, Prog
 // setting, with the timing message.
 void RunPostLoadStep(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                      const PolygonizeSettings& settings = {});
-
-// Until every caller collects notices itself: the same, told to a framework.
-inline void PolygonizeObject(Scene& scene, bool fastEvaluation, Framework& framework,
-                             const PolygonizeSettings& settings = {}) {
-  Notices notices;
-  PolygonizeObject(scene, fastEvaluation, notices, framework, settings);
-  framework.Tell(notices);
-}
-inline void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
-                              const PolygonizeSettings& settings = {}) {
-  Notices notices;
-  PolygonizeCommand(scene, document, notices, framework, settings);
-  framework.Tell(notices);
-}
-inline void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
-                          const PolygonizeSettings& settings = {}) {
-  Notices notices;
-  PolygonizeAll(scene, document, notices, framework, settings);
-  framework.Tell(notices);
-}
-inline void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
-                            const PolygonizeSettings& settings = {}) {
-  Notices notices;
-  RunPostLoadStep(scene, document, notices, framework, settings);
-  framework.Tell(notices);
-}
 
 }  // namespace brisel

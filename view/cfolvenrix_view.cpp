@@ -44,11 +44,11 @@ SpinDragState& ProcessSpinDrag() {
 
 }  // namespace
 
-CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework,
+CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, ProgressSource& progress,
                                GlSurface& surface)
     : scene_(scene),
       document_(document),
-      framework_(framework),
+      progress_(progress),
       surface_(surface),
       renderer_(std::make_unique<SceneRenderer>()) {}
 
@@ -180,7 +180,7 @@ void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
   if (flags.Ctrl) {
     PickOnRelease(x, y);
   } else if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
-    FinishStroke(strokeTracker_, scene_, document_, framework_, x, y);
+    FinishStroke(strokeTracker_, scene_, document_, notices_, progress_, x, y);
     // A finished outline ends in a polygonization, which shows the surface.
     if (document_.Display.SurfaceShown) ShowPolygonizedSurface();
     Redraw();
@@ -197,10 +197,13 @@ void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
 }
 
 void CFolvenrixView::PickOnRelease(int x, int y) {
-  if (PickAttachmentOnRelease(scene_, document_, framework_, CurrentPickMatrices(), x, y)) {
-    mode_ = ModeSketch;
-    Redraw();
+  const ReleasePick pick = PickAttachmentOnRelease(scene_, document_, CurrentPickMatrices(), x, y);
+  if (pick == ReleasePick::NoHit) {
+    notices_.Message(std::string(ReleasePickText(pick)));
+    return;
   }
+  mode_ = ModeSketch;
+  Redraw();
 }
 
 void CFolvenrixView::CompleteBend(int x, int y) {
@@ -232,12 +235,12 @@ void CFolvenrixView::ShowPolygonizedSurface() {
 
 void CFolvenrixView::Polygonize() {
   if (scene_.CurrentObject == nullptr) return;
-  PolygonizeCommand(scene_, document_, framework_);
+  PolygonizeCommand(scene_, document_, notices_, progress_);
   ShowPolygonizedSurface();
 }
 
 void CFolvenrixView::MergeObject() {
-  const MergeResult result = MergeIntoFirstObject(scene_, document_, framework_);
+  const MergeResult result = MergeIntoFirstObject(scene_, document_, notices_, progress_);
   if (!result.Merged) return;
   mode_ = ModeRotateZoom;
   const int removedList = result.RemovedObjectIndex + 1;
@@ -307,7 +310,7 @@ bool CFolvenrixView::OnCommand(int id) {
   DisplayState& display = document_.Display;
   switch (id) {
     case kCmdTriangulate:
-      TriangulateCommand(scene_, document_, framework_);
+      TriangulateCommand(scene_, document_, notices_);
       Redraw();
       return true;
     case kCmdRedraw:
@@ -319,7 +322,7 @@ bool CFolvenrixView::OnCommand(int id) {
       return true;
     case kCmdPolygonizeAll:
       if (scene_.CurrentObject != nullptr) {
-        PolygonizeAll(scene_, document_, framework_);
+        PolygonizeAll(scene_, document_, notices_, progress_);
         Redraw();
       }
       return true;

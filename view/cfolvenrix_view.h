@@ -7,7 +7,8 @@
 
 #include "core/command_ids.h"
 #include "core/document_state.h"
-#include "core/framework.h"
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "core/scene.h"
 #include "editing/picking.h"
 #include "sketch/stroke_capture.h"
@@ -34,7 +35,7 @@ struct InputFlags {
 // make the context current themselves and release it before returning.
 class CFolvenrixView {
  public:
-  CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework, GlSurface& surface);
+  CFolvenrixView(Scene& scene, DocumentState& document, ProgressSource& progress, GlSurface& surface);
   ~CFolvenrixView();
   CFolvenrixView(const CFolvenrixView&) = delete;
   CFolvenrixView& operator=(const CFolvenrixView&) = delete;
@@ -71,6 +72,10 @@ class CFolvenrixView {
     mainTitleListener_ = std::move(listener);
   }
 
+  // What the operations of the last input events and commands had to say;
+  // the owner shows and empties them after every event and command.
+  Notices& PendingNotices() { return notices_; }
+
   // Deletes the objects' display lists; call before the document closes.
   void DestroyDisplayLists();
 
@@ -98,7 +103,8 @@ class CFolvenrixView {
 
   Scene& scene_;
   DocumentState& document_;
-  Framework& framework_;
+  ProgressSource& progress_;
+  Notices notices_;
   GlSurface& surface_;
   ViewCamera camera_;
   StrokeTracker strokeTracker_;  // its metrics follow camera_'s at every resize

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/notices.h"
 #include "core/skeleton_text.h"
 #include "editing/helpers.h"
 #include "sketch/joint_ids.h"
 #include "sketch/skeleton_inflation.h"
 #include "sketch/stroke_capture.h"
-#include "support/recording_framework.h"
 
 namespace brisel {
 namespace {
@@ -356,7 +356,7 @@ TEST_F(CutTest, CutOnALoadedTwoComponentObjectKeepsTheUntouchedComponent) {
 
 TEST_F(CutTest, SketchedSecondComponentIsCutWithoutLosingTheFirst) {
   DocumentState document;
-  testing::RecordingFramework framework;
+  Notices notices;
   const auto sketch = [&](double x0) {
     // A 6 by 1 bar, outlined every half unit as a stroke would be.
     std::vector<Point3D> outline;
@@ -366,13 +366,13 @@ TEST_F(CutTest, SketchedSecondComponentIsCutWithoutLosingTheFirst) {
     for (int i = 0; i < 2; ++i) outline.push_back({x0, 1 - 0.5 * i, 0});
     object_->Groups.emplace_back();
     BuildSingleContourInput(document.Triangulation.Input, outline);
-    TriangulateCommand(scene_, document, framework);
+    TriangulateCommand(scene_, document, notices);
   };
   sketch(0);
   const std::size_t firstCount = object_->Segments.size();
   const std::vector<SkeletonSegment> first = object_->Segments;
   sketch(10);
-  ASSERT_TRUE(framework.Messages.empty()) << framework.Messages.front();
+  ASSERT_TRUE(notices.Empty()) << notices.Items().front().Text;
   ASSERT_GT(firstCount, 1u);
   ASSERT_GT(object_->Segments.size(), firstCount);
 

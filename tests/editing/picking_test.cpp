@@ -5,14 +5,12 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "editing/attachment.h"
-#include "support/recording_framework.h"
 
 namespace brisel {
 namespace {
-
-using testing::RecordingFramework;
 
 constexpr int kWindowSize = 200;  // pixels; the ortho box is 10 units wide: 20 pixels per unit
 
@@ -258,7 +256,6 @@ TEST(PickSurface, ReportsMissingInputAndAnEmptyMeshAsNoHit) {
 struct AttachmentFixture : ::testing::Test {
   Scene scene;
   DocumentState document;
-  RecordingFramework framework;
   const PickMatrices matrices = Matrices(Matrix4::Identity(), 1.0);
 
   AttachmentFixture() {
@@ -279,7 +276,6 @@ TEST_F(AttachmentFixture, APressOnTheObjectStoresTheHitPointAndGivesTheTitle) {
   ExpectNear(document.Sketch.HitPoint, {0, -1, 0}, 1e-9);
   EXPECT_EQ(*title, HitPointTitle(document.Sketch.HitPoint));
   EXPECT_TRUE(document.Sketch.AttachComponents);
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
 TEST_F(AttachmentFixture, APressThatMissesSwitchesAttachmentOffSilently) {
@@ -298,27 +294,33 @@ TEST_F(AttachmentFixture, ACtrlReleaseOnTheObjectStartsAnAttachedSketch) {
   document.Display.SurfaceShown = true;
   document.Sketch.OutlineDone = true;
   document.Sketch.StrokeSegments.push_back({});
-  EXPECT_TRUE(PickAttachmentOnRelease(scene, document, framework, matrices, 100, 120));
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 100, 120), ReleasePick::Attached);
   EXPECT_TRUE(document.Sketch.AttachComponents);
   ExpectNear(document.Sketch.HitPoint, {0, -1, 0}, 1e-9);
   // The document side of "&Sketch" ran.
   EXPECT_FALSE(document.Display.SurfaceShown);
   EXPECT_FALSE(document.Sketch.OutlineDone);
   EXPECT_TRUE(document.Sketch.StrokeSegments.empty());
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
-TEST_F(AttachmentFixture, ACtrlReleaseThatMissesSaysSoAndChangesNothing) {
+TEST_F(AttachmentFixture, ACtrlReleaseThatMissesIsNoHitAndChangesNothing) {
   document.Display.SurfaceShown = true;
-  EXPECT_FALSE(PickAttachmentOnRelease(scene, document, framework, matrices, 10, 10));
-  EXPECT_EQ(framework.Messages, (std::vector<std::string>{"No Hit, :("}));
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 10, 10), ReleasePick::NoHit);
   EXPECT_FALSE(document.Sketch.AttachComponents);
   EXPECT_TRUE(document.Display.SurfaceShown);
   ExpectNear(document.Sketch.HitPoint, {9, 9, 9}, 0.0);
 
   scene.CurrentObject = nullptr;
-  EXPECT_FALSE(PickAttachmentOnRelease(scene, document, framework, matrices, 100, 120));
-  EXPECT_EQ(framework.Messages.size(), 2u);
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 100, 120), ReleasePick::NoHit);
+  EXPECT_FALSE(document.Sketch.AttachComponents);
+}
+
+TEST(ReleasePickText, IsWhatTheUserIsToldAfterTheRelease) {
+  const struct {
+    ReleasePick Pick;
+    std::string_view Text;
+  } cases[] = {{ReleasePick::Attached, ""}, {ReleasePick::NoHit, "No Hit, :("}};
+  for (const auto& c : cases) EXPECT_EQ(ReleasePickText(c.Pick), c.Text);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "implicit/polygonizer.h"
 #include "implicit/sparse_lattice.h"
 #include "support/model_builders.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
 
 namespace brisel {
@@ -370,17 +371,18 @@ TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   DocumentState document;
   ASSERT_EQ(0, ReadSkeletonText(std::string(BRISEL_EXAMPLES) + "/stick_figure.skt", scene, document));
   scene.CubeSize = 0.3f;
-  testing::RecordingFramework framework;
+  Notices notices;
+  ProgressSource progress;
   PolygonizeSettings reference;
   reference.Engine = PolygonizerEngine::Reference;
-  PolygonizeObject(scene, true, framework, reference);
+  PolygonizeObject(scene, true, notices, progress, reference);
   const TriangleMesh expected = scene.CurrentObject->Mesh;
   ASSERT_FALSE(expected.Indices.empty());
   PolygonizeTotals totals;
   PolygonizeSettings fast;  // the default engine
   fast.Threads = 2;
   fast.Totals = &totals;
-  PolygonizeObject(scene, true, framework, fast);
+  PolygonizeObject(scene, true, notices, progress, fast);
   const TriangleMesh& actual = scene.CurrentObject->Mesh;
   EXPECT_EQ(expected.Indices, actual.Indices);
   ASSERT_EQ(expected.Vertices.size(), actual.Vertices.size());
@@ -391,7 +393,7 @@ TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   EXPECT_EQ(totals.Triangles, static_cast<long long>(actual.Indices.size() / 3));
   EXPECT_EQ(totals.Vertices, static_cast<long long>(actual.Vertices.size()));
   EXPECT_GT(totals.Cubes, 0);
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(testing::MessagesOf(notices).empty());
 }
 
 // Records the progress display and cancels after a number of updates.
@@ -414,8 +416,9 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughTheFramework) {
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});
   scene.CubeSize = 0.03f;
   scene.CubeBounds = 200;
+  Notices notices;
   CancellingFramework finishing;
-  PolygonizeObject(scene, true, finishing);
+  PolygonizeObject(scene, true, notices, finishing);
   EXPECT_EQ(1, finishing.Begun);
   EXPECT_EQ(1, finishing.Ended);
   ASSERT_FALSE(finishing.Fractions.empty());
@@ -424,11 +427,10 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughTheFramework) {
 
   CancellingFramework cancelling;
   cancelling.CancelAfter = 2;
-  PolygonizeObject(scene, true, cancelling);
+  PolygonizeObject(scene, true, notices, cancelling);
   EXPECT_EQ(1, cancelling.Ended);
   EXPECT_TRUE(scene.CurrentObject->Mesh.Empty());
-  ASSERT_EQ(1u, cancelling.Messages.size());
-  EXPECT_EQ("aborted", cancelling.Messages[0]);
+  EXPECT_EQ(testing::MessagesOf(notices), std::vector<std::string>{"aborted"});
 }
 
 }  // namespace

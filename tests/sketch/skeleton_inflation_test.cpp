@@ -9,7 +9,7 @@
 #include "core/skeleton_segment.h"
 #include "sketch/helpers.h"
 #include "support/model_builders.h"
-#include "support/recording_framework.h"
+#include "support/notice_texts.h"
 
 namespace brisel {
 namespace {
@@ -265,10 +265,10 @@ TEST(TriangulateCommandTest, TriangulatesThenExtractsTheCurrentObject) {
   DocumentState document;
   document.Triangulation.Input.Points = {-2, 0, 0, -1, 2, 0, 0, 1};
   document.Triangulation.Input.Segments = {0, 1, 1, 2, 2, 3, 3, 0};
-  testing::RecordingFramework framework;
-  TriangulateCommand(scene, document, framework);
+  Notices notices;
+  TriangulateCommand(scene, document, notices);
 
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(notices.Empty());
   EXPECT_TRUE(document.Sketch.OutlineDone);
   ASSERT_EQ(object.Joints.size(), 2u);
   for (const ConvPoint& joint : object.Joints) {
@@ -284,8 +284,8 @@ TEST(TriangulateCommandTest, TriangulatesThenExtractsTheCurrentObject) {
   // joints once more but, its graph walked already, no segment.
   document.Triangulation.Input.Points = {0, 0, 1, 0};
   document.Triangulation.Input.Segments = {0, 1};
-  TriangulateCommand(scene, document, framework);
-  EXPECT_EQ(framework.Messages.size(), 1u);
+  TriangulateCommand(scene, document, notices);
+  EXPECT_EQ(testing::MessagesOf(notices).size(), 1u);
   EXPECT_FALSE(document.Sketch.OutlineDone);
   EXPECT_EQ(object.Joints.size(), 4u);
   EXPECT_EQ(object.Segments.size(), 1u);

@@ -11,7 +11,7 @@
 #include "core/scene.h"
 #include "sketch/outline_triangulation.h"
 #include "sketch/triangle_runner.h"
-#include "support/recording_framework.h"
+#include "support/notice_texts.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -80,19 +80,19 @@ class TriangulationTest : public ::testing::Test {
 
   bool Triangulate(const TriangulationInput& input) {
     document_.Triangulation.Input = input;
-    return TriangulateOutline(scene_, document_, framework_);
+    return TriangulateOutline(scene_, document_, notices_);
   }
 
   Scene scene_;
   ModelObject* object_ = nullptr;
   DocumentState document_;
-  testing::RecordingFramework framework_;
+  Notices notices_;
 };
 
 TEST_F(TriangulationTest, ConvexQuadrilateralGivesTwoEarsJoinedAcrossTheDiagonal) {
   ASSERT_TRUE(Triangulate(Rectangle()));
   const TriangulationState& state = document_.Triangulation;
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(notices_.Empty());
   EXPECT_TRUE(document_.Sketch.OutlineDone);
   ASSERT_EQ(state.OutlineTriangles.size(), 2u);
   EXPECT_EQ(state.TerminalTriangles, (std::vector<int>{0, 1}));
@@ -173,7 +173,7 @@ TEST_F(TriangulationTest, OutlineClosedOnItsFirstPointTriangulates) {
   TriangulationInput input = ClosedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1.5}, {0, 1}, {0, 0}});
   ASSERT_TRUE(Triangulate(input));
   EXPECT_EQ(document_.Triangulation.OutlineTriangles.size(), 3u);
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(notices_.Empty());
 }
 
 TEST_F(TriangulationTest, TriangulatingAgainGivesTheSameRecordsWithNewJointIds) {
@@ -182,7 +182,7 @@ TEST_F(TriangulationTest, TriangulatingAgainGivesTheSameRecordsWithNewJointIds) 
   EXPECT_EQ(object_->GraphBaseId, 0);
   EXPECT_EQ(object_->JointIdCounter, 2);
 
-  ASSERT_TRUE(TriangulateOutline(scene_, document_, framework_));
+  ASSERT_TRUE(TriangulateOutline(scene_, document_, notices_));
   EXPECT_TRUE(SameTriangles(document_.Triangulation.OutlineTriangles, first));
   EXPECT_EQ(object_->GraphBaseId, 2);
   EXPECT_EQ(object_->JointIdCounter, 4);
@@ -244,7 +244,10 @@ class FailedTriangulationTest : public TriangulationTest {
   }
 
   void ExpectFailedAndKept() {
-    EXPECT_EQ(framework_.Messages, std::vector<std::string>{kFailureMessage});
+    EXPECT_EQ(testing::MessagesOf(notices_), std::vector<std::string>{kFailureMessage});
+    // The reasons come first, for the log, then what the user is told.
+    ASSERT_FALSE(notices_.Empty());
+    EXPECT_EQ(notices_.Items().back().What, Notices::Kind::Message);
     EXPECT_FALSE(document_.Sketch.OutlineDone);
     EXPECT_TRUE(SameTriangles(document_.Triangulation.OutlineTriangles, triangles_));
     EXPECT_EQ(document_.Triangulation.TerminalTriangles, terminals_);
@@ -277,8 +280,8 @@ TEST_P(LibraryFailureTest, FailsWithTheMessageAndKeepsTheLastTriangulation) {
   ExpectFailedAndKept();
   bool diagnosed = false;
   for (const char* text : GetParam().Diagnosed)
-    diagnosed = diagnosed || framework_.Diagnostics.find(text) != std::string::npos;
-  EXPECT_TRUE(diagnosed) << framework_.Diagnostics;
+    diagnosed = diagnosed || testing::DiagnosticsOf(notices_).find(text) != std::string::npos;
+  EXPECT_TRUE(diagnosed) << testing::DiagnosticsOf(notices_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LibraryFailureTest,
@@ -314,7 +317,7 @@ TEST_P(BadHelperTest, FailsWithTheMessageAndKeepsTheLastTriangulation) {
   }
   document_.Triangulation.Settings.HelperPath = helper;
   document_.Triangulation.Settings.TimeLimitSeconds = bad.TimeLimitSeconds;
-  EXPECT_FALSE(TriangulateOutline(scene_, document_, framework_));
+  EXPECT_FALSE(TriangulateOutline(scene_, document_, notices_));
   ExpectFailedAndKept();
 }
 

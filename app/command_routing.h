@@ -3,20 +3,9 @@
 #include <optional>
 #include <span>
 
-#include "core/command_ids.h"
+#include "core/command_rows.h"
 
 namespace brisel {
-
-// One link of the command route (view, document, child frame, main frame,
-// application). A target that handles a command also reports its state.
-class CommandTarget {
- public:
-  virtual ~CommandTarget() = default;
-  // True when the target ran a handler for id.
-  virtual bool OnCommand(int id) = 0;
-  // None when the target has no handler for id.
-  virtual std::optional<CommandUiState> OnUpdateCommand(int id) = 0;
-};
 
 // The state of the first target along the route with a handler; a command
 // nobody handles is greyed and unchecked. Null links are skipped. Undo and

@@ -8,14 +8,11 @@
 namespace brisel {
 
 // The state of the first target along the route with a handler; a command
-// nobody handles is greyed and unchecked. Null links are skipped. Undo and
-// Redo belong to the undo history of the document on the route, if any.
+// nobody handles is greyed and unchecked. Null links are skipped.
 CommandUiState RouteUpdate(std::span<CommandTarget* const> route, int id);
 
 // Runs the first handler along the route, unless the command is greyed (an
-// accelerator of a greyed item does nothing). True when a handler ran. On a
-// route through a document every command is one step of the undo history
-// (none when it closed the document), and Undo and Redo are the history's.
+// accelerator of a greyed item does nothing). True when a handler ran.
 bool RouteCommand(std::span<CommandTarget* const> route, int id);
 
 }  // namespace brisel

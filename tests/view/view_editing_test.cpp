@@ -11,7 +11,7 @@
 #include "core/matrix.h"
 #include "editing/bend.h"
 #include "support/recording_framework.h"
-#include "tests/view/recording_surface.h"
+#include "support/recording_surface.h"
 #include "view/cfolvenrix_view.h"
 #include "view/trackball.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/command_ids.h"
+#include "core/command_rows.h"
 #include "core/document_state.h"
 #include "core/interrupter.h"
 #include "core/notices.h"
@@ -58,6 +59,9 @@ class CFolvenrixView {
   // A character message; upper and lower case are different keys.
   void OnChar(int key);
 
+  // The view's commands: modes, display switches, camera, sketching,
+  // polygonizing and stepping through objects and joints.
+  static std::span<const CommandRow<CFolvenrixView>> CommandRows();
   // True when the view handles id.
   bool OnCommand(int id);
   // None when the view has no handler for id (the item is then routed on).
@@ -94,6 +98,8 @@ class CFolvenrixView {
   void CompleteCut(int x, int y);
   void PickOnRelease(int x, int y);
   void MergeObject();
+  // New Object and New Objects: the next outline starts an object.
+  void StartNewObject();
   void Polygonize();
   // The view's part of a polygonization: back to rotating unless the skeleton is edited.
   void ShowPolygonizedSurface();

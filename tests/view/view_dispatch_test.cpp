@@ -4,8 +4,9 @@
 #include <numbers>
 
 #include "support/model_builders.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
-#include "tests/view/recording_surface.h"
+#include "support/recording_surface.h"
 #include "view/cfolvenrix_view.h"
 #include "view/trackball.h"
 
@@ -48,6 +49,9 @@ class ViewDispatchTest : public ::testing::Test {
   testing::RecordingFramework framework;
   testing::RecordingSurface surface;
   CFolvenrixView view{scene, document, framework, surface};
+
+  // The messages the view's operations collected since they were last taken.
+  std::vector<std::string> Messages() { return testing::MessagesOf(view.PendingNotices()); }
 };
 
 TEST_F(ViewDispatchTest, StartsInSketchModeAndInputNeedsNoContext) {
@@ -352,8 +356,8 @@ TEST_F(ViewDispatchTest, PolygonizeAllWithTheFastFieldRebuildsTheFirstObjectOnly
   view.OnCommand(kCmdPolygonizeAll);
   EXPECT_FALSE(scene.ObjectList.front().Mesh.Indices.empty());
   EXPECT_TRUE(scene.ObjectList.back().Mesh.Indices.empty());
-  ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_EQ(framework.Messages.front().rfind("Polygonize algorithm takes ", 0), 0u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().front().rfind("Polygonize algorithm takes ", 0), 0u);
   EXPECT_TRUE(document.Sketch.OutlineDone);
 }
 

@@ -10,8 +10,9 @@
 
 #include "core/matrix.h"
 #include "editing/bend.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
-#include "tests/view/recording_surface.h"
+#include "support/recording_surface.h"
 #include "view/cfolvenrix_view.h"
 #include "view/trackball.h"
 
@@ -79,6 +80,9 @@ class ViewEditingTest : public ::testing::Test {
   testing::RecordingFramework framework;
   testing::RecordingSurface surface;
   CFolvenrixView view{scene, document, framework, surface};
+
+  // The messages the view's operations collected since they were last taken.
+  std::vector<std::string> Messages() { return testing::MessagesOf(view.PendingNotices()); }
 };
 
 double Distance(const Point3D& a, const Point3D& b) { return Length(a - b); }
@@ -360,11 +364,11 @@ TEST_F(ViewEditingTest, CtrlReleasePicksTheSurfaceInEveryModeAndSwitchesToSketch
     SCOPED_TRACE(command);
     view.OnCommand(command);
     document.Sketch.AttachComponents = false;
-    framework.Messages.clear();
+    view.PendingNotices().Take();
     const Pixel centre = At(0.5, 0.2);
     view.OnLeftDown(centre.X, centre.Y, kCtrl);
     view.OnLeftUp(centre.X, centre.Y, kCtrl);
-    EXPECT_TRUE(framework.Messages.empty());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(view.Mode(), ModeSketch);
     EXPECT_TRUE(document.Sketch.AttachComponents);
     EXPECT_TRUE(view.OnUpdateCommand(kCmdAttachComponents)->Checked);
@@ -382,8 +386,8 @@ TEST_F(ViewEditingTest, CtrlReleaseOffTheSurfaceSaysNoHitAndChangesNothing) {
   const Pixel outside = At(0.0, 3.0);
   view.OnLeftDown(outside.X, outside.Y, kCtrl);
   view.OnLeftUp(outside.X, outside.Y, kCtrl);
-  ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_EQ(framework.Messages.front(), "No Hit, :(");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().front(), "No Hit, :(");
   EXPECT_EQ(view.Mode(), ModeBend);
   EXPECT_FALSE(document.Sketch.AttachComponents);
 }
@@ -395,10 +399,10 @@ TEST_F(ViewEditingTest, PickFindsThePointUnderTheCursorWhenPannedAndMovedItself)
   // Shown at (2, 1) + (x, y): the left end is gone from where it was.
   Pixel p = At(-1.8, 0.0);
   view.OnLeftUp(p.X, p.Y, kCtrl);
-  ASSERT_EQ(framework.Messages.size(), 1u);
+  ASSERT_EQ(Messages().size(), 1u);
   p = At(2.5, 1.3);
   view.OnLeftUp(p.X, p.Y, kCtrl);
-  EXPECT_EQ(framework.Messages.size(), 1u);
+  EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(view.Mode(), ModeSketch);
   // HitPoint is in the object's own coordinates.
   EXPECT_NEAR(document.Sketch.HitPoint.x, 0.5, 1e-6);
@@ -435,7 +439,7 @@ TEST_F(ViewEditingTest, AttachComponentsPressPicksInSketchModeAndRetitlesTheMain
   EXPECT_FALSE(document.Sketch.AttachComponents);
   EXPECT_FALSE(view.OnUpdateCommand(kCmdAttachComponents)->Checked);
   EXPECT_EQ(titles.size(), 1u);
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ViewEditingTest, MergeFoldsTheSecondObjectIntoTheFirst) {
@@ -476,7 +480,7 @@ TEST_F(ViewEditingTest, EditingModesNeedNoObject) {
   }
   EXPECT_TRUE(view.OnCommand(kCmdMergeObject));
   EXPECT_TRUE(scene.ObjectList.empty());
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(surface.MakeCurrentCalls, 0);
 }
 

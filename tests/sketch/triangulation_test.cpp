@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +12,15 @@
 #include "core/scene.h"
 #include "sketch/outline_triangulation.h"
 #include "sketch/triangle_runner.h"
+#include "support/geometry_matchers.h"
 #include "support/notice_texts.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
 namespace {
+
+using testing::PointEq;
+using ::testing::Value;
 
 constexpr char kFailureMessage[] = "triangulate(\"pzenv\", &in, &out, &vorout) failed!!!";
 
@@ -55,8 +60,6 @@ double SignedArea(const TriangleRecord& t) {
   return 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
-bool SameVec(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
-
 bool SameTriangles(const std::vector<TriangleRecord>& a, const std::vector<TriangleRecord>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
@@ -64,11 +67,12 @@ bool SameTriangles(const std::vector<TriangleRecord>& a, const std::vector<Trian
     const TriangleRecord& t = b[k];
     if (s.Kind != t.Kind || s.Index != t.Index || s.Neighbours != t.Neighbours ||
         s.BoundaryFlags != t.BoundaryFlags || s.Skip != t.Skip || s.CircleRadius != t.CircleRadius ||
-        !SameVec(s.CircleCentre, t.CircleCentre)) {
+        !Value(s.CircleCentre, PointEq(t.CircleCentre))) {
       return false;
     }
     for (std::size_t i = 0; i < 3; ++i) {
-      if (!SameVec(s.Vertices[i], t.Vertices[i]) || !SameVec(s.EdgePoints[i], t.EdgePoints[i])) return false;
+      if (!Value(s.Vertices[i], PointEq(t.Vertices[i])) || !Value(s.EdgePoints[i], PointEq(t.EdgePoints[i])))
+        return false;
     }
   }
   return true;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
+#include "support/gesture_paths.h"
 #include "support/model_builders.h"
 #include "support/notice_texts.h"
 #include "support/recording_framework.h"
@@ -22,13 +25,13 @@ class ViewDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override { view.OnSize(800, 600); }
 
-  // Drags with the left button from `from` to `to` in steps of `step` pixels.
+  // Presses the left button at (fromX, fromY) and drags to (toX, toY) in
+  // `steps` equal moves, the press being the path's first point.
   void DragLeft(int fromX, int fromY, int toX, int toY, int steps) {
     view.OnLeftDown(fromX, fromY, kNoKeys);
-    for (int i = 1; i <= steps; ++i) {
-      view.OnMouseMove(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, kNoKeys, true,
-                       false);
-    }
+    const std::vector<testing::Pixel> path = testing::PixelLine({fromX, fromY}, {toX, toY}, steps);
+    for (auto p = std::next(path.begin()); p != path.end(); ++p)
+      view.OnMouseMove(p->X, p->Y, kNoKeys, true, false);
   }
 
   // A closed triangle of three sampled points, released where it began.

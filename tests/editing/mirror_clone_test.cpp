@@ -49,13 +49,13 @@ TEST_P(MirrorAxis, ReflectsSegmentsEdgesAndFrameInOneCoordinatePlane) {
   ASSERT_EQ(copy.SegmentIndices, (std::vector<int>{2, 3}));
   for (std::size_t i = 0; i < 2; ++i) {
     const SkeletonSegment& mirrored = object.Segments[i + 2];
-    const SkeletonSegment& source = before.Segments[i];
-    ExpectReflected(mirrored.PointA, source.PointA, k);
-    ExpectReflected(mirrored.PointB, source.PointB, k);
-    ExpectReflected(mirrored.Orientation, source.Orientation, k);
-    EXPECT_EQ(mirrored.GroupIndex, 0);  // shares the source group's profile
-    EXPECT_DOUBLE_EQ(mirrored.SegmentLength, source.SegmentLength);
-    EXPECT_EQ(mirrored.RadiusA, source.RadiusA);
+    const SkeletonSegment& original = before.Segments[i];
+    ExpectReflected(mirrored.PointA, original.PointA, k);
+    ExpectReflected(mirrored.PointB, original.PointB, k);
+    ExpectReflected(mirrored.Orientation, original.Orientation, k);
+    EXPECT_EQ(mirrored.GroupIndex, 0);  // shares the original group's profile
+    EXPECT_DOUBLE_EQ(mirrored.SegmentLength, original.SegmentLength);
+    EXPECT_EQ(mirrored.RadiusA, original.RadiusA);
   }
   for (std::size_t c = 0; c < 4; ++c) ExpectReflected(copy.FrameCorners[c], source.FrameCorners[c], k);
   EXPECT_TRUE(copy.HasFrame);

@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OverlongLine",
             "3 2 0 0\n0 0 0" + std::string(1100, ' ') + "\n1 1 0\n2 0 1\n" + "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
             "line 2: longer than 1024 characters"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<MalformedCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 class PolyCommandTest : public ::testing::Test {
  protected:

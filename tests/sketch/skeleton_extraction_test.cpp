@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SquareTest,
                          ::testing::Values(SquareCase{"UnitAxisAligned", 1.0, 0.0},
                                            SquareCase{"LargeTurned", 3.0, 0.3},
                                            SquareCase{"SmallTurned", 0.7, 1.1}),
-                         [](const ::testing::TestParamInfo<SquareCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<SquareCase>& testInfo) {
+                           return testInfo.param.Name;
+                         });
 
 TEST(ExtractSkeletonTest, SquareWithExactCirclesKeepsTheFirstEar) {
   // With exactly equal circles the first is taken as the smaller; being an
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlatCase{"Collinear", {{{0, 0}, {1, 0}, {3, 0}}}, 1.5, 0.0, 1.5},
                       FlatCase{"CollinearLongestEdgeFirst", {{{0, 1}, {0, 5}, {0, 2}}}, 0.0, 3.0, 2.0},
                       FlatCase{"TwoCornersCoincide", {{{0, 0}, {0, 0}, {2, 2}}}, 1.0, 1.0, std::sqrt(2.0)}),
-    [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<FlatCase>& testInfo) { return testInfo.param.Name; });
 
 TEST(ExtractSkeletonTest, SkippedTriangleMakesNoCircle) {
   Extraction run(testing::Rhombus());
@@ -425,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimplifyCase{"SkipLooksAgainAtTheSamePlace", {1, 1, 1, 3, 3}, {0, 1, 1, 1, 0}, {0, 2, 2, 3, 3, 4}},
         SimplifyCase{"OnlySleevesAreSkipped", {1, 1, 1, 1, 1}, {0, 2, 1, 1, 0}, {0, 1, 1, 2, 2, 4}},
         SimplifyCase{"SingleEdgeStays", {1, 1}, {0, 0}, {0, 1}}),
-    [](const ::testing::TestParamInfo<SimplifyCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<SimplifyCase>& testInfo) { return testInfo.param.Name; });
 
 // After the walk backtracks the next edge starts at another joint: the two
 // edges do not meet, so they are never merged, however straight they lie.

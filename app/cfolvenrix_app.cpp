@@ -119,17 +119,17 @@ void CFolvenrixApp::RecentFilesChanged() {
 
 std::span<const CommandRow<CFolvenrixApp>> CFolvenrixApp::CommandRows() {
   using App = CFolvenrixApp;
-  constexpr auto enabled = AlwaysEnabled<App>;
+  constexpr auto kEnabled = AlwaysEnabled<App>;
   static const CommandRow<App> kRows[] = {
-      {kCmdFileNew, [](App& a) { a.documents_->NewDocument(); }, enabled},
-      {kCmdFileOpen, [](App& a) { a.documents_->OpenWithDialog(); }, enabled},
-      {kCmdPrintSetup, [](App& a) { a.ShowPrintSetup(); }, enabled},
-      {kCmdAbout, [](App& a) { a.ShowAbout(); }, enabled},
+      {kCmdFileNew, [](App& a) { a.documents_->NewDocument(); }, kEnabled},
+      {kCmdFileOpen, [](App& a) { a.documents_->OpenWithDialog(); }, kEnabled},
+      {kCmdPrintSetup, [](App& a) { a.ShowPrintSetup(); }, kEnabled},
+      {kCmdAbout, [](App& a) { a.ShowAbout(); }, kEnabled},
       {kCmdExit,
        [](App& a) {
          if (a.mainFrame_ != nullptr) a.mainFrame_->Close();
        },
-       enabled},
+       kEnabled},
   };
   return kRows;
 }

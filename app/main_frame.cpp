@@ -94,7 +94,7 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
 
 std::span<const CommandRow<CMainFrame>> CMainFrame::CommandRows() {
   using Frame = CMainFrame;
-  constexpr auto enabled = AlwaysEnabled<Frame>;
+  constexpr auto kEnabled = AlwaysEnabled<Frame>;
   static const CommandRow<Frame> kRows[] = {
       {kCmdToggleToolbar, [](Frame& f) { f.ShowToolBars(!f.mainToolBar_->IsShown()); },
        [](Frame& f) {
@@ -115,9 +115,9 @@ std::span<const CommandRow<CMainFrame>> CMainFrame::CommandRows() {
        [](Frame& f) {
          return CommandUiState{f.ActiveChildFrame() != nullptr, false};
        }},
-      {kCmdCascade, [](Frame& f) { f.Cascade(); }, enabled},
-      {kCmdTile, [](Frame& f) { f.Tile(); }, enabled},
-      {kCmdArrangeIcons, [](Frame& f) { f.ArrangeIcons(); }, enabled},
+      {kCmdCascade, [](Frame& f) { f.Cascade(); }, kEnabled},
+      {kCmdTile, [](Frame& f) { f.Tile(); }, kEnabled},
+      {kCmdArrangeIcons, [](Frame& f) { f.ArrangeIcons(); }, kEnabled},
   };
   return kRows;
 }

@@ -312,14 +312,14 @@ void CFolvenrixView::HandleKey(int key) {
 std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
   using View = CFolvenrixView;
   using Row = CommandRow<View>;
-  constexpr auto enabled = AlwaysEnabled<View>;
+  constexpr auto kEnabled = AlwaysEnabled<View>;
   static const Row kRows[] = {
       {kCmdTriangulate,
        [](View& v) {
          TriangulateCommand(v.scene_, v.document_, v.notices_);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdRedraw,
        [](View& v) {
          ClearWorkingStrokes(v.document_);
@@ -328,14 +328,14 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
        [](View& v) {
          return CommandUiState{v.document_.Sketch.RedrawEnabled, false};
        }},
-      {kCmdPolygonize, [](View& v) { v.Polygonize(); }, enabled},
+      {kCmdPolygonize, [](View& v) { v.Polygonize(); }, kEnabled},
       {kCmdPolygonizeAll,
        [](View& v) {
          if (v.scene_.CurrentObject == nullptr) return;
          PolygonizeAll(v.scene_, v.document_, v.notices_, v.progress_);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdFastEvaluation, [](View& v) { v.ToggleAndRedraw(v.document_.FastEvaluation); },
        [](View& v) { return Checked(v.document_.FastEvaluation); }},
       {kCmdRotateZoom, [](View& v) { v.mode_ = ModeRotateZoom; },
@@ -347,7 +347,7 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
          ResetCamera(v.camera_, v.document_.Camera);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdWireframe,
        [](View& v) {
          v.document_.Display.PolygonMode = kPolygonModeLine;
@@ -381,8 +381,8 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
        [](View& v) {
          return Checked(UpdateSketchInnerPartCheck(v.mode_ == ModeSketch, v.document_.Sketch));
        }},
-      {kCmdNewObject, [](View& v) { v.StartNewObject(); }, enabled},
-      {kCmdNewObjects, [](View& v) { v.StartNewObject(); }, enabled},
+      {kCmdNewObject, [](View& v) { v.StartNewObject(); }, kEnabled},
+      {kCmdNewObjects, [](View& v) { v.StartNewObject(); }, kEnabled},
       {kCmdSketchLine,
        [](View& v) {
          ToggleSketchLine(v.document_);
@@ -406,7 +406,7 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
          v.mode_ = ModeCut;
          ClearWorkingStrokes(v.document_);
        },
-       enabled},
+       kEnabled},
       {kCmdSkeleton,
        [](View& v) {
          v.mode_ = ModeSkeleton;
@@ -414,7 +414,7 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
          v.Redraw();
        },
        [](View& v) { return Checked(v.document_.Display.ShowSkeleton); }},
-      {kCmdMergeObject, [](View& v) { v.MergeObject(); }, enabled},
+      {kCmdMergeObject, [](View& v) { v.MergeObject(); }, kEnabled},
       {kCmdScaling, [](View& v) { v.document_.Edit.BendScaling = !v.document_.Edit.BendScaling; },
        [](View& v) { return Checked(v.document_.Edit.BendScaling); }},
       {kCmdAttachComponents,
@@ -431,29 +431,29 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
          SelectNextObject(v.scene_);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdPreviousObject,
        [](View& v) {
          SelectPreviousObject(v.scene_);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdNextSkeletalPoint,
        [](View& v) {
          StepSkeletalPoint(v.scene_, v.document_.Selection, +1);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       {kCmdPreviousSkeletalPoint,
        [](View& v) {
          StepSkeletalPoint(v.scene_, v.document_.Selection, -1);
          v.Redraw();
        },
-       enabled},
+       kEnabled},
       // Enabled items without an effect.
-      {kCmdTolerance, [](View&) {}, enabled},
-      {kCmdAddToPreviousList, [](View&) {}, enabled},
-      {kCmdLoadTexture, [](View&) {}, enabled},
+      {kCmdTolerance, [](View&) {}, kEnabled},
+      {kCmdAddToPreviousList, [](View&) {}, kEnabled},
+      {kCmdLoadTexture, [](View&) {}, kEnabled},
   };
   return kRows;
 }

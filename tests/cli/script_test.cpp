@@ -55,8 +55,8 @@ TEST_P(ScriptFixtureTest, RunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ScriptFixtureTest, ::testing::ValuesIn(FixtureScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.substr(0, info.param.find('.'));
+                         [](const ::testing::TestParamInfo<std::string>& testInfo) {
+                           return testInfo.param.substr(0, testInfo.param.find('.'));
                          });
 
 TEST(ScriptFixturesTest, CoverEveryOperation) {
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "x.txt:2: profile: values= takes 8 numbers for 4 quadratic pieces"},
         ScriptCase{"QuotedKeysAndNames",
                    "key \"#\"  # a key the comment sign\n\"Polygonize\"\nexpect objects 0\n", 0, ""}),
-    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<ScriptCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(ScriptUsageTest, ArgumentsAndTheVirtualWindow) {
   testing::TempFolder folder;

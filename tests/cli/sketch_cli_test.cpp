@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, SketchCliTest,
                          ::testing::Values("blob.poly", "star.poly", "ring.poly", "hand.poly",
                                            "blob.stroke.txt", "star.stroke.txt", "ring.stroke.txt",
                                            "hand.stroke.txt"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& testInfo) {
+                           std::string name = testInfo.param;
                            for (char& ch : name)
                              if (ch == '.') ch = '_';
                            return name;

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"JointY", kJoint3 + 24, FieldType::Double, 5},
                       FieldCase{"JointXLast", kJoint3 + 32, FieldType::Double, 4},
                       FieldCase{"JointRadius", kJoint3 + 40, FieldType::Double, 3.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArchiveEncode, ReservedBytesAreZero) {
   const ArchiveState state(2, 3, 4);
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An escaped count of four billion edges in a dozen bytes.
                       RejectCase{"HugeCount", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}},
                       RejectCase{"EscapeWithoutWideCount", {0xFF, 0xFF, 0x01}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArchiveDecode, EveryTruncationIsRejected) {
   const Bytes bytes = ValidArchive();

@@ -487,7 +487,7 @@ const ParseCase kParseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextParse, ::testing::ValuesIn(kParseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- Line pieces -------------------------------------------------------------
 
@@ -525,7 +525,7 @@ const PieceCase kPieceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextPieces, ::testing::ValuesIn(kPieceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SkeletonTextPieces, NumbersPastTheFirstPieceAreNotRead) {
   const std::string mat = "Mat <0.5, 0.25,";
@@ -611,7 +611,7 @@ const UnreadableCase kUnreadableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextUnreadable, ::testing::ValuesIn(kUnreadableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SkeletonTextFiles, EmptyFileGivesEmptyScene) {
   TempFolder folder;

@@ -205,81 +205,81 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, OperationUndoTest,
     ::testing::Values(
         OperationCase{"SketchNewObject", LoadTwoObjects,
-                      [](SceneHistoryTest& t) { t.SketchEllipse(300, 420, 90, 50); }},
+                      [](SceneHistoryTest& f) { f.SketchEllipse(300, 420, 90, 50); }},
         OperationCase{"SketchComponent", SketchOne,
-                      [](SceneHistoryTest& t) { t.SketchEllipse(300, 220, 50, 110, false); }},
+                      [](SceneHistoryTest& f) { f.SketchEllipse(300, 220, 50, 110, false); }},
         OperationCase{
             "Bend", SketchOne,
-            [](SceneHistoryTest& t) {
-              t.BendStroke(t.Points({{-2.5, 0}, {-1.5, 0}, {-0.5, 0}, {0.5, 0}, {1.5, 0}, {2.5, 0}}));
-              t.BendStroke(t.Points({{-2.5, 1}, {-1.5, 0.4}, {-0.5, 0}, {0.5, 0}, {1.5, 0.4}, {2.5, 1}}));
+            [](SceneHistoryTest& f) {
+              f.BendStroke(f.Points({{-2.5, 0}, {-1.5, 0}, {-0.5, 0}, {0.5, 0}, {1.5, 0}, {2.5, 0}}));
+              f.BendStroke(f.Points({{-2.5, 1}, {-1.5, 0.4}, {-0.5, 0}, {0.5, 0}, {1.5, 0.4}, {2.5, 1}}));
             }},
         OperationCase{"Cut", SketchOne,
-                      [](SceneHistoryTest& t) {
-                        t.document.Edit.CutStroke = t.Points({{0.5, 2}, {0.8, 0.5}, {1.1, -0.5}});
-                        CompleteCutStroke(t.scene, t.document.Edit, t.document.Camera, {1.4, -2, 0});
-                        PolygonizeCommand(t.scene, t.document, t.notices, t.framework);
+                      [](SceneHistoryTest& f) {
+                        f.document.Edit.CutStroke = f.Points({{0.5, 2}, {0.8, 0.5}, {1.1, -0.5}});
+                        CompleteCutStroke(f.scene, f.document.Edit, f.document.Camera, {1.4, -2, 0});
+                        PolygonizeCommand(f.scene, f.document, f.notices, f.framework);
                       }},
         OperationCase{
             "Merge", LoadTwoObjects,
-            [](SceneHistoryTest& t) { MergeIntoFirstObject(t.scene, t.document, t.notices, t.framework); }},
+            [](SceneHistoryTest& f) { MergeIntoFirstObject(f.scene, f.document, f.notices, f.framework); }},
         OperationCase{"Mirror", LoadStickFigure,
-                      [](SceneHistoryTest& t) { MirrorGroup(t.scene, t.document.Selection); }},
+                      [](SceneHistoryTest& f) { MirrorGroup(f.scene, f.document.Selection); }},
         OperationCase{"Clone", LoadStickFigure,
-                      [](SceneHistoryTest& t) { CloneGroup(t.scene, t.document.Selection); }},
+                      [](SceneHistoryTest& f) { CloneGroup(f.scene, f.document.Selection); }},
         OperationCase{"ViewPlaneDrag", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
-                        DragInViewPlane(t.scene, t.document.Selection, t.document.Camera, {0.5, -0.25});
+                      [](SceneHistoryTest& f) {
+                        DragInViewPlane(f.scene, f.document.Selection, f.document.Camera, {0.5, -0.25});
                       }},
         OperationCase{"JointDragInDepth", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
-                        t.document.Selection.GroupSelection = false;
-                        DragInDepth(t.scene, t.document.Selection, t.document.Camera, t.document.Display,
+                      [](SceneHistoryTest& f) {
+                        f.document.Selection.GroupSelection = false;
+                        DragInDepth(f.scene, f.document.Selection, f.document.Camera, f.document.Display,
                                     0.7);
                       }},
         OperationCase{
             "Spin", LoadStickFigure,
-            [](SceneHistoryTest& t) { RotateSelectedGroup(t.scene, t.document.Selection, 0.4, 2); }},
+            [](SceneHistoryTest& f) { RotateSelectedGroup(f.scene, f.document.Selection, 0.4, 2); }},
         OperationCase{"ScalingKey", LoadStickFigure,
-                      [](SceneHistoryTest& t) { ApplyGroupKey(t.scene, t.document.Selection, '1'); }},
+                      [](SceneHistoryTest& f) { ApplyGroupKey(f.scene, f.document.Selection, '1'); }},
         OperationCase{"BlockShapeRepolygonized", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
-                        MakeBlockShape(t.scene, t.document.Selection);
-                        PolygonizeCommand(t.scene, t.document, t.notices, t.framework);
+                      [](SceneHistoryTest& f) {
+                        MakeBlockShape(f.scene, f.document.Selection);
+                        PolygonizeCommand(f.scene, f.document, f.notices, f.framework);
                       }},
         OperationCase{"GroupParameters", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
+                      [](SceneHistoryTest& f) {
                         GroupParameterValues values =
-                            *GroupParameterDialogValues(t.scene, t.document.Selection);
+                            *GroupParameterDialogValues(f.scene, f.document.Selection);
                         values.AlphaX = 2.0;
                         values.Model = 1;
                         values.MatColor = 0x204080;
-                        ApplyGroupParameters(t.scene, t.document.Selection, values);
+                        ApplyGroupParameters(f.scene, f.document.Selection, values);
                       }},
         OperationCase{"Profile", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
+                      [](SceneHistoryTest& f) {
                         ProfileCurveValues curve = CircleProfile(6, true);
                         curve.Values[3] = 0.5;
                         curve.Polyline = {{0.1, 0.2}, {0.3, 0.4}};
-                        ApplyGroupProfile(t.scene, t.document.Selection, curve);
+                        ApplyGroupProfile(f.scene, f.document.Selection, curve);
                       }},
         OperationCase{"XYProfile", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
-                        ApplyXYProfile(t.scene, t.document.Selection, {2.5, 0.5});
+                      [](SceneHistoryTest& f) {
+                        ApplyXYProfile(f.scene, f.document.Selection, {2.5, 0.5});
                       }},
         OperationCase{"OutlineFit", LoadStickFigure,
-                      [](SceneHistoryTest& t) { FitOutline(t.scene, t.document.Selection); }},
+                      [](SceneHistoryTest& f) { FitOutline(f.scene, f.document.Selection); }},
         OperationCase{"MeshFit", LoadStickFigure,
-                      [](SceneHistoryTest& t) {
-                        const std::string targets = t.folder.File("targets.obj");
+                      [](SceneHistoryTest& f) {
+                        const std::string targets = f.folder.File("targets.obj");
                         testing::WriteFile(targets, "v 0 3 0\nv 0.5 2 0\nv -0.5 2.5 0.2\nv 0 1.5 0\n");
-                        FitMeshFile(targets, t.scene, t.document.Selection);
+                        FitMeshFile(targets, f.scene, f.document.Selection);
                       }},
         OperationCase{"Load", LoadTwoObjects,
-                      [](SceneHistoryTest& t) {
-                        OpenDocument(Example("capsule.skt"), t.scene, t.document, t.framework);
+                      [](SceneHistoryTest& f) {
+                        OpenDocument(Example("capsule.skt"), f.scene, f.document, f.framework);
                       }}),
-    [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<OperationCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST_F(SceneHistoryTest, SelectionCameraDisplayAndAnUnchangedSurfaceMakeNoStep) {
   Load("stick_figure.skt");

@@ -163,7 +163,7 @@ TEST_P(MergedSurface, StaysWhereBothObjectsWereShown) {
 INSTANTIATE_TEST_SUITE_P(Frames, MergedSurface,
                          ::testing::Values(SurfaceCase{"FirstAtRest", false},
                                            SurfaceCase{"FirstTransformed", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST_F(MergeFixture, DropsContainedJointsAndKeepsEverySegment) {
   ModelObject& first = AppendJointedObject(scene);

@@ -52,13 +52,13 @@ TEST_P(MirrorAxis, ReflectsSegmentsEdgesAndFrameInOneCoordinatePlane) {
   ASSERT_EQ(copy.SegmentIndices, (std::vector<int>{2, 3}));
   for (std::size_t i = 0; i < 2; ++i) {
     const SkeletonSegment& mirrored = object.Segments[i + 2];
-    const SkeletonSegment& source = before.Segments[i];
-    EXPECT_THAT(mirrored.PointA, PointEq(Reflected(source.PointA, k)));
-    EXPECT_THAT(mirrored.PointB, PointEq(Reflected(source.PointB, k)));
-    EXPECT_THAT(mirrored.Orientation, PointEq(Reflected(source.Orientation, k)));
-    EXPECT_EQ(mirrored.GroupIndex, 0);  // shares the source group's profile
-    EXPECT_DOUBLE_EQ(mirrored.SegmentLength, source.SegmentLength);
-    EXPECT_EQ(mirrored.RadiusA, source.RadiusA);
+    const SkeletonSegment& original = before.Segments[i];
+    EXPECT_THAT(mirrored.PointA, PointEq(Reflected(original.PointA, k)));
+    EXPECT_THAT(mirrored.PointB, PointEq(Reflected(original.PointB, k)));
+    EXPECT_THAT(mirrored.Orientation, PointEq(Reflected(original.Orientation, k)));
+    EXPECT_EQ(mirrored.GroupIndex, 0);  // shares the original group's profile
+    EXPECT_DOUBLE_EQ(mirrored.SegmentLength, original.SegmentLength);
+    EXPECT_EQ(mirrored.RadiusA, original.RadiusA);
   }
   for (std::size_t c = 0; c < 4; ++c)
     EXPECT_THAT(copy.FrameCorners[c], PointEq(Reflected(source.FrameCorners[c], k)));

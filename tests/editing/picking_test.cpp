@@ -198,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                        1.0,
                        130,
                        130}),
-    [](const ::testing::TestParamInfo<KnownPixelCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<KnownPixelCase>& testInfo) {
+      return std::string(testInfo.param.Name);
+    });
 
 TEST(PickSurface, MissesOutsideTheSilhouetteAndLeavesTheOutputAlone) {
   const ModelObject object = TriangleObject();

@@ -106,16 +106,17 @@ TEST(PolyFileTest, UnopenableFilesAreReportedAndChangeNothing) {
 TEST(PolyFileTest, EveryOutcomeHasTheTextTheUserIsShown) {
   const std::string path = "/somewhere/outline.poly";
   const struct {
-    PolyFileOutcome Outcome;
-    std::string Text;
+    PolyFileStatus Status;
+    const char* Problem;
+    const char* Text;
   } cases[] = {
-      {{PolyFileStatus::Done, {}}, ""},
-      {{PolyFileStatus::Unreadable, {}}, " Can't load  file: /somewhere/outline.poly"},
-      {{PolyFileStatus::Unwritable, {}}, " Can't load  file: /somewhere/outline.poly"},
-      {{PolyFileStatus::Malformed, "line 2: expected 3 numbers"},
+      {PolyFileStatus::Done, "", ""},
+      {PolyFileStatus::Unreadable, "", " Can't load  file: /somewhere/outline.poly"},
+      {PolyFileStatus::Unwritable, "", " Can't load  file: /somewhere/outline.poly"},
+      {PolyFileStatus::Malformed, "line 2: expected 3 numbers",
        "The file /somewhere/outline.poly is not a valid .poly file (line 2: expected 3 numbers)."},
   };
-  for (const auto& c : cases) EXPECT_EQ(PolyFileText(c.Outcome, path), c.Text);
+  for (const auto& c : cases) EXPECT_EQ(PolyFileText({c.Status, c.Problem}, path), c.Text);
 }
 
 struct MalformedCase {
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OverlongLine",
             "3 2 0 0\n0 0 0" + std::string(1100, ' ') + "\n1 1 0\n2 0 1\n" + "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
             "line 2: longer than 1024 characters"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<MalformedCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 class PolyOutlineTest : public ::testing::Test {
  protected:

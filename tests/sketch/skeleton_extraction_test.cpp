@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SquareTest,
                          ::testing::Values(SquareCase{"UnitAxisAligned", 1.0, 0.0},
                                            SquareCase{"LargeTurned", 3.0, 0.3},
                                            SquareCase{"SmallTurned", 0.7, 1.1}),
-                         [](const ::testing::TestParamInfo<SquareCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<SquareCase>& testInfo) {
+                           return testInfo.param.Name;
+                         });
 
 TEST(ExtractSkeletonTest, SquareWithExactCirclesKeepsTheFirstEar) {
   // With exactly equal circles the first is taken as the smaller; being an
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{-10.0, 0.5, Terminal}, {0.0, 2.0, Sleeve}, {0.5, 0.5, Sleeve}, {10.0, 0.5, Terminal}},
             {1, 0, 3},
             {{0, 1}, {1, 3}}}),
-    [](const ::testing::TestParamInfo<ContainedCircleCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<ContainedCircleCase>& param) { return param.param.Name; });
 
 TEST(ExtractSkeletonTest, CircleWhoseNodeCannotBeContractedStaysAJoint) {
   // Six sleeve circles along x; circle 1 lies inside circle 0 and is
@@ -320,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlatCase{"Collinear", {{{0, 0}, {1, 0}, {3, 0}}}, 1.5, 0.0, 1.5},
                       FlatCase{"CollinearLongestEdgeFirst", {{{0, 1}, {0, 5}, {0, 2}}}, 0.0, 3.0, 2.0},
                       FlatCase{"TwoCornersCoincide", {{{0, 0}, {0, 0}, {2, 2}}}, 1.0, 1.0, std::sqrt(2.0)}),
-    [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<FlatCase>& testInfo) { return testInfo.param.Name; });
 
 TEST(ExtractSkeletonTest, SkippedTriangleMakesNoCircle) {
   Extraction run(testing::Rhombus());
@@ -407,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtractNothingTest,
                          ::testing::Values(NothingCase{"EmptyClassLists", {}},
                                            NothingCase{"SingleTriangleWithoutNeighbours",
                                                        {{{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}}}),
-                         [](const ::testing::TestParamInfo<NothingCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<NothingCase>& param) { return param.param.Name; });
 
 struct SimplifyCase {
   std::string Name;
@@ -447,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimplifyCase{"SkipLooksAgainAtTheSamePlace", {1, 1, 1, 3, 3}, {0, 1, 1, 1, 0}, {0, 2, 2, 3, 3, 4}},
         SimplifyCase{"OnlySleevesAreSkipped", {1, 1, 1, 1, 1}, {0, 2, 1, 1, 0}, {0, 1, 1, 2, 2, 4}},
         SimplifyCase{"SingleEdgeStays", {1, 1}, {0, 0}, {0, 1}}),
-    [](const ::testing::TestParamInfo<SimplifyCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<SimplifyCase>& testInfo) { return testInfo.param.Name; });
 
 // After the walk backtracks the next edge starts at another joint: the two
 // edges do not meet, so they are never merged, however straight they lie.

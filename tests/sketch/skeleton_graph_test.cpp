@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                        0, 7, true,
                        {{1, -1, -1}, {0, -1, -1}},
                        0, 2}),
-    [](const ::testing::TestParamInfo<RemoveNodeCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<RemoveNodeCase>& testInfo) { return testInfo.param.Name; });
 // clang-format on
 
 TEST(ListTreeEdgesTest, WalksDepthFirstInLinkOrderAndRecountsDegrees) {
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainmentCase{"ReachingOutMoreThanFortyPercent", 1.5, 1.0, 2.0, 0},
                       // Only the larger radius exceeds the distance.
                       ContainmentCase{"LargerRadiusAloneExceedsDistance", 2.3, 1.0, 3.0, 1}),
-    [](const ::testing::TestParamInfo<ContainmentCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<ContainmentCase>& testInfo) { return testInfo.param.Name; });
 
 struct SleeveCase {
   std::string Name;
@@ -226,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsRedundantSleeveTest,
                                            // Turn of about 2 x 5.7 degrees.
                                            SleeveCase{"TurnOverTenDegrees", {2, 0.2, 0}, 1.5, false},
                                            SleeveCase{"CoincidesWithFirst", {0, 0, 0}, 1.0, false}),
-                         [](const ::testing::TestParamInfo<SleeveCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<SleeveCase>& testInfo) {
+                           return testInfo.param.Name;
+                         });
 
 TEST(IsRedundantSleeveTest, CollinearDiagonalJointsAreRedundantDespiteRounding) {
   // The cosine of these exactly collinear steps rounds to just above 1.

@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortSegmentTest,
                                            ShortCase{"LongEnoughTerminal", Terminal, Sleeve, 0.02, true},
                                            ShortCase{"ShortWithoutTerminal", Sleeve, Junction, 0.005, true},
                                            ShortCase{"ZeroLengthWithoutTerminal", Sleeve, Sleeve, 0.0, true}),
-                         [](const ::testing::TestParamInfo<ShortCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<ShortCase>& testInfo) {
+                           return testInfo.param.Name;
+                         });
 
 TEST(BuildSkeletonSegmentsTest, FirstOutlineCountsFromZero) {
   ModelObject object = ChainObject(1, ThreeJoints());

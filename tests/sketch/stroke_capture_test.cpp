@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SampleAcceptanceTest,
                                            SampleCase{"NoMove", 1, 0, 0, 0, 1.0, false},
                                            SampleCase{"ZoomedInStepIsShorter", 0, 1, 12, 0, 2.0, false},
                                            SampleCase{"ZoomedInLongStep", 0, 1, 64, 0, 2.0, true}),
-                         [](const ::testing::TestParamInfo<SampleCase>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<SampleCase>& testInfo) {
+                           return std::string(testInfo.param.Name);
                          });
 
 class StrokeTest : public ::testing::Test {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0}, {}, {10, 11, 12})},
         CleanupCase{"DistinctInputIsKept", Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0}),
                     Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0})}),
-    [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<CleanupCase>& param) { return param.param.Name; });
 
 }  // namespace
 }  // namespace brisel

@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, LibraryFailureTest,
                                            LibraryFailureCase{"AllPointsEqual",
                                                               {{1, 1}, {1, 1}, {1, 1}, {1, 1}},
                                                               {"at least three input vertices"}}),
-                         [](const ::testing::TestParamInfo<LibraryFailureCase>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<LibraryFailureCase>& testInfo) {
+                           return std::string(testInfo.param.Name);
                          });
 
 struct BadHelperCase {
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHelperCase{"AnswersGarbage", "#!/bin/sh\ncat >/dev/null\nprintf garbage >&3\n",
                                     10.0},
                       BadHelperCase{"AnswersNothing", "#!/bin/sh\ncat >/dev/null\n", 10.0}),
-    [](const ::testing::TestParamInfo<BadHelperCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<BadHelperCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 struct RejectedInputCase {
   const char* Name;
@@ -382,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RejectedInputTest,
                                            RejectedInputCase{"NaNHole", WithHole(0.5, kNaN)},
                                            RejectedInputCase{"TwoPoints", ClosedPolygon({{0, 0}, {1, 0}})},
                                            RejectedInputCase{"NoPoints", TriangulationInput{}}),
-                         [](const ::testing::TestParamInfo<RejectedInputCase>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<RejectedInputCase>& testInfo) {
+                           return std::string(testInfo.param.Name);
                          });
 
 }  // namespace

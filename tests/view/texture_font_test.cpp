@@ -136,10 +136,10 @@ TEST(FindTextureFontFile, FindsTheGeneratedPrintableAsciiFont) {
   const TextureFont& font = image->Font;
   const GlyphRecord& n = font.Glyphs['N' - 32];
   int ink = 0;
-  for (int y = static_cast<int>(n.T1 * font.TextureHeight); y < static_cast<int>(n.T2 * font.TextureHeight);
-       ++y) {
-    for (int x = static_cast<int>(n.S1 * font.TextureWidth); x < static_cast<int>(n.S2 * font.TextureWidth);
-         ++x) {
+  for (int y = static_cast<int>(n.T1 * static_cast<float>(font.TextureHeight));
+       y < static_cast<int>(n.T2 * static_cast<float>(font.TextureHeight)); ++y) {
+    for (int x = static_cast<int>(n.S1 * static_cast<float>(font.TextureWidth));
+         x < static_cast<int>(n.S2 * static_cast<float>(font.TextureWidth)); ++x) {
       ink += image->Texels[(static_cast<std::size_t>(y) * font.TextureWidth + x) * 2 + 1] > 128 ? 1 : 0;
     }
   }

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {124, {234, 197, 0}},
                   {125, {255, 255, 127}},
                   {127, {255, 255, 127}}}}),
-    [](const ::testing::TestParamInfo<BandCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<BandCase>& param) { return param.param.Name; });
 
 TEST(BuildToonImage, EachObjectGetsItsOwnBandAndRowBetweenItsTwoRows) {
   const Color4 red{1.0f, 0.0f, 0.0f, 1.0f};

@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeViewportTest,
                                            ResizeCase{640, 480, true, 4.0 / 3.0},
                                            ResizeCase{800, 0, true, 800.0}, ResizeCase{0, 0, true, 0.0},
                                            ResizeCase{300, 0, false, 0.0}),
-                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
-                           const ResizeCase& c = info.param;
+                         [](const ::testing::TestParamInfo<ResizeCase>& testInfo) {
+                           const ResizeCase& c = testInfo.param;
                            return std::to_string(c.Width) + "x" + std::to_string(c.Height) +
                                   (c.Perspective ? "Perspective" : "Orthographic");
                          });

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{
                           "ObjectMovedAndTurned", false, {0.5f, 0.5f, 0}, {-1.0f, 1.5f, 0.5f}, true, 1.3},
                       Placement{"Perspective", true, {0.5f, -0.5f, 2.0f}, {1.0f, 0, 0}, true, 1.1}),
-    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<Placement>& testInfo) { return std::string(testInfo.param.Name); });
 
 // The renderer loads ProjectionMatrix in place of glOrtho and gluPerspective:
 // it must be the matrix those calls make.

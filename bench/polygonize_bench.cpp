@@ -21,9 +21,9 @@
 #include "bench/example_meshes.h"
 #include "core/skeleton_text.h"
 #include "implicit/convolution_field.h"
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
+#include "implicit/fast/fast_worker_pool.h"
 #include "implicit/fast_polygonizer.h"
-#include "implicit/fast_worker_pool.h"
 #include "implicit/polygonizer.h"
 
 namespace brisel {

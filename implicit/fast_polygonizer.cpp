@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "implicit/convolution_field.h"
-#include "implicit/cube_plans.h"
-#include "implicit/fast_field.h"
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/cpu_relax.h"
+#include "implicit/fast/cube_plans.h"
+#include "implicit/fast/fast_field.h"
+#include "implicit/fast/fast_worker_pool.h"
+#include "implicit/fast/sparse_lattice.h"
+#include "implicit/fast/start_search.h"
+#include "implicit/fast/vertex_tasks.h"
 #include "implicit/polygonizer_tables.h"
-#include "implicit/sparse_lattice.h"
-#include "implicit/start_search.h"
-#include "implicit/vertex_tasks.h"
 
 namespace brisel {
 namespace {
@@ -540,7 +541,7 @@ class Engine {
             continue;
           }
           if (spins % kSpinsPerReport == 0) ReportProgress();
-          __builtin_ia32_pause();
+          CpuRelax();
         }
         // Vertices made on other threads come from other caches.
         if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) {

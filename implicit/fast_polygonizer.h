@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/scene_records.h"
-#include "implicit/fast_lanes.h"
+#include "implicit/fast/fast_lanes.h"
 #include "implicit/polygonize_monitor.h"
 #include "implicit/polygonizer.h"
 

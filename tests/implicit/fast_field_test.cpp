@@ -1,4 +1,4 @@
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/kernel_integrals.h"
 #include "implicit/convolution_field.h"
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 #include "support/model_builders.h"
 
 namespace brisel {

@@ -13,9 +13,9 @@
 
 #include "core/skeleton_text.h"
 #include "implicit/convolution_field.h"
+#include "implicit/fast/sparse_lattice.h"
 #include "implicit/polygonization_driver.h"
 #include "implicit/polygonizer.h"
-#include "implicit/sparse_lattice.h"
 #include "support/model_builders.h"
 #include "support/recording_framework.h"
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "implicit/cube_plans.h"
-#include "implicit/kept_memory.h"
+#include "implicit/fast/cube_plans.h"
+#include "implicit/fast/kept_memory.h"
 
 namespace brisel {
 

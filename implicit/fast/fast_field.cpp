@@ -1,9 +1,9 @@
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 #include "implicit/segment_field.h"
 
 // Vector arguments only pass between always-inlined routines.

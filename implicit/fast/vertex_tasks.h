@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 #include "implicit/polygonizer.h"
 
 namespace brisel {

@@ -1,4 +1,4 @@
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
 #include <sched.h>
 

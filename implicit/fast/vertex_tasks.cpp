@@ -1,8 +1,8 @@
-#include "implicit/vertex_tasks.h"
+#include "implicit/fast/vertex_tasks.h"
 
 #include <cmath>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
 namespace brisel {
 namespace {

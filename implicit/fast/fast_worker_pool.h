@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/function_ref.h"
+#include "implicit/fast/cpu_relax.h"
 
 namespace brisel {
 
@@ -25,9 +26,7 @@ bool SpinBriefly(Ready ready) {
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;
-#if defined(__x86_64__)
-      __builtin_ia32_pause();
-#endif
+      CpuRelax();
     }
     if (std::chrono::steady_clock::now() > until) return false;
   }

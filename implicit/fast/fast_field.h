@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/scene_records.h"
-#include "implicit/fast_lanes.h"
+#include "implicit/fast/fast_lanes.h"
 
 namespace brisel {
 

@@ -1,11 +1,11 @@
-#include "implicit/start_search.h"
+#include "implicit/fast/start_search.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
 namespace brisel {
 namespace {

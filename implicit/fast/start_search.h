@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
 namespace brisel {
 

@@ -41,17 +41,15 @@ void PrintExampleMeshTable() {
         document.FastEvaluation = fast;
         QuietFramework framework;
         std::vector<double> times;
-        PolygonizeTotals totals;
+        PolygonizeFigures figures;
         for (int r = 0; r < kRepeats; ++r) {
-          totals = {};
-          PolygonizeSettings settings;
-          settings.Totals = &totals;
-          RunPostLoadStep(scene, document, framework, settings);
-          times.push_back(totals.Milliseconds);
+          figures = {};
+          RunPostLoadStep(scene, document, framework, kDefaultPolygonizeOptions, &figures);
+          times.push_back(figures.Milliseconds);
         }
         std::sort(times.begin(), times.end());
         std::printf("%-17s %5.2f %-4s %9lld %9lld %11lld %9.2f\n", model, size, fast ? "fast" : "full",
-                    totals.Triangles, totals.Vertices, totals.Evaluations, times[kRepeats / 2]);
+                    figures.Triangles, figures.Vertices, figures.Evaluations, times[kRepeats / 2]);
       }
     }
   }

@@ -79,7 +79,8 @@ void PrintRow(const Row& r) {
 }
 
 Row Measure(const std::string& model, const ModelObject& object, double size, bool full, int cores) {
-  Row row{model, BatchedField(object, full).SegmentCount(), size, full};
+  Row row{model, fast::BatchedField(object, full ? FieldKind::Full : FieldKind::Fast).SegmentCount(), size,
+          full};
   const PolygonizeOptions options = OptionsFor(object, size);
   long long evaluations = 0;
   auto counted = [&](double x, double y, double z) {
@@ -99,18 +100,17 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
   referenceRun();
   row.Evaluations = evaluations;
 
-  FastPolygonizeStats stats;
+  PolygonizeFigures figures;
   auto fastRun = [&](int threads) {
-    FastPolygonizeSettings settings;
-    settings.Threads = threads;
-    settings.Stats = &stats;
-    FastPolygonize(object, full, options, sink, settings);
+    PolygonizeOptions run = options;
+    run.Threads = threads;
+    FastPolygonize(object, full ? FieldKind::Full : FieldKind::Fast, run, sink, nullptr, &figures);
   };
   fastRun(1);
 
   // The same number of samples, at the mesh's vertices, in one batched loop.
-  const BatchedField field(object, full);
-  const std::size_t samples = static_cast<std::size_t>(stats.Evaluations);
+  const fast::BatchedField field(object, full ? FieldKind::Full : FieldKind::Fast);
+  const std::size_t samples = static_cast<std::size_t>(figures.Evaluations);
   std::vector<double> x(samples), y(samples), z(samples), values(samples);
   for (std::size_t i = 0; i < samples && !mesh.empty(); ++i) {
     const PolygonizerVertex& v = mesh[i % mesh.size()];
@@ -118,9 +118,9 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
     y[i] = v.Y;
     z[i] = v.Z;
   }
-  WorkerPool& pool = WorkerPool::Shared();
+  fast::WorkerPool& pool = fast::WorkerPool::Shared();
   auto batchRun = [&](int threads) {
-    EvaluateInParallel(field, pool, threads, x.data(), y.data(), z.data(), values.data(), samples);
+    fast::EvaluateInParallel(field, pool, threads, x.data(), y.data(), z.data(), values.data(), samples);
   };
   // The reference, the engine and the loop take turns, so that a change in
   // the machine's load touches all alike; the slow reference runs in fewer
@@ -172,7 +172,7 @@ Row Measure(const std::string& model, const ModelObject& object, double size, bo
           sz[n] = low[2] + static_cast<double>(k) * size;
         }
       }
-      EvaluateInParallel(field, pool, cores, sx.data(), sy.data(), sz.data(), sv.data(), slab);
+      fast::EvaluateInParallel(field, pool, cores, sx.data(), sy.data(), sz.data(), sv.data(), slab);
     }
   });
   benchmark::DoNotOptimize(values.data());
@@ -244,11 +244,11 @@ int WriteGeneratedModel(const char* path) {
 }
 
 int RunTable() {
-  const int cores = AvailableCores();
+  const int cores = fast::AvailableCores();
   std::printf("CPU: %s; cores available: %d; lanes: %s\n", CpuModel().c_str(), cores,
-              BestLaneKind() == LaneKind::Avx2   ? "AVX2"
-              : BestLaneKind() == LaneKind::Sse2 ? "SSE2"
-                                                 : "scalar");
+              fast::BestLaneKind() == LaneKind::Avx2   ? "AVX2"
+              : fast::BestLaneKind() == LaneKind::Sse2 ? "SSE2"
+                                                       : "scalar");
   std::printf("%-17s %4s %5s %-4s %9s %9s %8s %8s %6s %6s %7s %8s %8s %5s %5s %10s %9s\n", "model", "segs",
               "size", "fld", "evals", "ref ms", "fast1 ms", "fastN ms", "x1", "xN", "Meval/s", "batch1",
               "batchN", "e/b1", "e/bN", "dense pts", "dense ms");

@@ -25,7 +25,7 @@ void LoadPolyCommand(Scene& scene, DocumentState& document, Framework& framework
   // The user has been told; triangulating the old input again would only confuse.
   if (!ReadPolyFile(*path, document.Triangulation.Input, framework)) return;
   TriangulateOutline(scene, document, framework);
-  PolygonizeObject(scene, document.FastEvaluation, framework);
+  PolygonizeObject(scene, FieldOf(document), framework);
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();

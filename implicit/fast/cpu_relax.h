@@ -6,7 +6,7 @@
 #include <thread>
 #endif
 
-namespace brisel {
+namespace brisel::fast {
 
 // One step of a busy wait: tells the core that this thread only spins, so
 // that the other hardware thread of the core, or the one being waited for,
@@ -21,4 +21,4 @@ inline void CpuRelax() {
 #endif
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

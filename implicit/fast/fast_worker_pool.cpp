@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace brisel {
+namespace brisel::fast {
 
 int AvailableCores() {
   cpu_set_t set;
@@ -111,4 +111,4 @@ void WorkerPool::WorkerLoop(int worker) {
   }
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

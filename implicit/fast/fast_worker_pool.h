@@ -12,7 +12,7 @@
 #include "core/function_ref.h"
 #include "implicit/fast/cpu_relax.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 // The cores this process may run on (its affinity mask), at least 1.
 int AvailableCores();
@@ -74,4 +74,4 @@ class WorkerPool {
   std::exception_ptr failure_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

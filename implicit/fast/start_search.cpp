@@ -7,7 +7,7 @@
 
 #include "implicit/fast/fast_worker_pool.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 constexpr int kTries = 10000;
@@ -122,4 +122,4 @@ std::optional<FieldSample> StartSearch::Find(bool positive, std::uint32_t& rando
   return dealer.Result(randomState, evaluations);
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

@@ -5,7 +5,7 @@
 
 #include "implicit/fast/fast_field.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 class WorkerPool;
 
@@ -45,4 +45,4 @@ class StartSearch {
   const double nearX_, nearY_, nearZ_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

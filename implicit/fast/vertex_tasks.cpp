@@ -4,7 +4,7 @@
 
 #include "implicit/fast/fast_worker_pool.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 constexpr std::size_t kSmallestTaskPart = 8;
@@ -104,4 +104,4 @@ TaskPart TaskQueue::Take(std::unique_lock<std::mutex>& lock) {
   return part;
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

@@ -85,7 +85,7 @@ TEST(ObjWriterTest, WrittenFacesWindOutward) {
   Scene scene;
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});
   testing::RecordingFramework framework;
-  PolygonizeObject(scene, true, framework);
+  PolygonizeObject(scene, FieldKind::Fast, framework);
   const std::string path = folder.File("capsule.obj");
   ASSERT_EQ(WriteObj(path, scene), 0);
 

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/notices.h"
 #include "core/skeleton_text.h"
 #include "implicit/convolution_field.h"
 #include "implicit/fast/sparse_lattice.h"
 #include "implicit/polygonization_driver.h"
 #include "implicit/polygonizer.h"
 #include "support/model_builders.h"
-#include "support/recording_framework.h"
 
 namespace brisel {
 namespace {
@@ -474,22 +474,32 @@ TEST(FastPolygonizerTest, NestedAndConcurrentRunsGiveTheSameMesh) {
   ExpectSameOutcome(expected, second);
 }
 
+// The messages among the notices, in order.
+std::vector<std::string> MessagesOf(const Notices& notices) {
+  std::vector<std::string> messages;
+  for (const Notices::Notice& notice : notices.Items()) {
+    if (notice.What == Notices::Kind::Message) messages.push_back(notice.Text);
+  }
+  return messages;
+}
+
 TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   Scene scene;
   DocumentState document;
   ASSERT_EQ(0, ReadSkeletonText(std::string(BRISEL_EXAMPLES) + "/stick_figure.skt", scene, document));
   scene.CubeSize = 0.3f;
-  testing::RecordingFramework framework;
+  Notices notices;
+  ProgressSource noProgress;
   PolygonizeOptions reference = kDefaultPolygonizeOptions;
   reference.Engine = PolygonizerEngine::Reference;
   PolygonizeFigures referenceFigures;
-  PolygonizeObject(scene, FieldKind::Fast, framework, reference, &referenceFigures);
+  PolygonizeObject(scene, FieldKind::Fast, notices, noProgress, reference, &referenceFigures);
   const TriangleMesh expected = scene.CurrentObject->Mesh;
   ASSERT_FALSE(expected.Indices.empty());
   PolygonizeFigures figures;
   PolygonizeOptions fast = kDefaultPolygonizeOptions;  // the default engine
   fast.Threads = 2;
-  PolygonizeObject(scene, FieldKind::Fast, framework, fast, &figures);
+  PolygonizeObject(scene, FieldKind::Fast, notices, noProgress, fast, &figures);
   const TriangleMesh& actual = scene.CurrentObject->Mesh;
   EXPECT_EQ(expected.Indices, actual.Indices);
   ASSERT_EQ(expected.Vertices.size(), actual.Vertices.size());
@@ -503,11 +513,11 @@ TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   EXPECT_EQ(referenceFigures.Cubes, 0);  // the reference keeps no count of them
   EXPECT_EQ(referenceFigures.Triangles, figures.Triangles);
   EXPECT_GT(referenceFigures.Evaluations, 0);
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(MessagesOf(notices).empty());
 }
 
 // Hands out scripted interrupters and keeps a record of each run.
-class ScriptedProgress : public testing::RecordingFramework {
+class ScriptedProgress : public ProgressSource {
  public:
   struct Run {
     std::vector<double> Fractions;
@@ -548,7 +558,8 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughItsSource) {
   scene.CubeSize = 0.03f;
   scene.CubeBounds = 200;
   ScriptedProgress finishing;
-  PolygonizeObject(scene, FieldKind::Fast, finishing);
+  Notices finished;
+  PolygonizeObject(scene, FieldKind::Fast, finished, finishing);
   ASSERT_EQ(1u, finishing.Runs.size());
   EXPECT_EQ("Polygonizing", finishing.Titles[0]);
   EXPECT_TRUE(finishing.Runs[0].Ended);
@@ -556,20 +567,20 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughItsSource) {
   ExpectProgressRisesWithinZeroToOne(finishing.Runs[0].Fractions);
   EXPECT_EQ(1.0, finishing.Runs[0].Fractions.back());
   EXPECT_FALSE(scene.CurrentObject->Mesh.Empty());
-  EXPECT_TRUE(finishing.Messages.empty());
+  EXPECT_TRUE(MessagesOf(finished).empty());
 
   for (const PolygonizerEngine engine : {PolygonizerEngine::Fast, PolygonizerEngine::Reference}) {
     ScriptedProgress cancelling;
     cancelling.CancelAtPoll = 2;
     PolygonizeOptions options = kDefaultPolygonizeOptions;
     options.Engine = engine;
-    PolygonizeObject(scene, FieldKind::Fast, cancelling, options);
+    Notices cancelled;
+    PolygonizeObject(scene, FieldKind::Fast, cancelled, cancelling, options);
     ASSERT_EQ(1u, cancelling.Runs.size());
     EXPECT_TRUE(cancelling.Runs[0].Ended);
     EXPECT_EQ(2, cancelling.Runs[0].Polls);
     EXPECT_TRUE(scene.CurrentObject->Mesh.Empty());
-    ASSERT_EQ(1u, cancelling.Messages.size());
-    EXPECT_EQ("aborted", cancelling.Messages[0]);
+    EXPECT_EQ(std::vector<std::string>{"aborted"}, MessagesOf(cancelled));
   }
 }
 

@@ -117,45 +117,36 @@ void CFolvenrixApp::RecentFilesChanged() {
   if (mainFrame_ != nullptr) mainFrame_->UpdateRecentFileMenus();
 }
 
+std::span<const CommandRow<CFolvenrixApp>> CFolvenrixApp::CommandRows() {
+  using App = CFolvenrixApp;
+  constexpr auto enabled = AlwaysEnabled<App>;
+  static const CommandRow<App> kRows[] = {
+      {kCmdFileNew, [](App& a) { a.documents_->NewDocument(); }, enabled},
+      {kCmdFileOpen, [](App& a) { a.documents_->OpenWithDialog(); }, enabled},
+      {kCmdPrintSetup, [](App& a) { a.ShowPrintSetup(); }, enabled},
+      {kCmdAbout, [](App& a) { a.ShowAbout(); }, enabled},
+      {kCmdExit,
+       [](App& a) {
+         if (a.mainFrame_ != nullptr) a.mainFrame_->Close();
+       },
+       enabled},
+  };
+  return kRows;
+}
+
+// The recent-file entries are a range of ids, one per entry.
 bool CFolvenrixApp::OnCommand(int id) {
   if (IsRecentFileCommand(id)) {
     documents_->OpenRecentFile(static_cast<std::size_t>(id - kCmdRecentFile));
     return true;
   }
-  switch (id) {
-    case kCmdFileNew:
-      documents_->NewDocument();
-      return true;
-    case kCmdFileOpen:
-      documents_->OpenWithDialog();
-      return true;
-    case kCmdPrintSetup:
-      ShowPrintSetup();
-      return true;
-    case kCmdAbout:
-      ShowAbout();
-      return true;
-    case kCmdExit:
-      if (mainFrame_ != nullptr) mainFrame_->Close();
-      return true;
-    default:
-      return false;
-  }
+  return RunCommandRow(CommandRows(), *this, id);
 }
 
 std::optional<CommandUiState> CFolvenrixApp::OnUpdateCommand(int id) {
   if (IsRecentFileCommand(id))
     return CommandUiState{static_cast<std::size_t>(id - kCmdRecentFile) < recentFiles_.Files().size(), false};
-  switch (id) {
-    case kCmdFileNew:
-    case kCmdFileOpen:
-    case kCmdPrintSetup:
-    case kCmdAbout:
-    case kCmdExit:
-      return CommandUiState{};
-    default:
-      return std::nullopt;
-  }
+  return CommandRowState(CommandRows(), *this, id);
 }
 
 void CFolvenrixApp::ShowAbout() {

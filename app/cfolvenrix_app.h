@@ -29,6 +29,8 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   bool OnInit() override;
   int OnExit() override;
 
+  // The application's commands: new, open, recent files, print setup, about, exit.
+  static std::span<const CommandRow<CFolvenrixApp>> CommandRows();
   bool OnCommand(int id) override;
   std::optional<CommandUiState> OnUpdateCommand(int id) override;
 

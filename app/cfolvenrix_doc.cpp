@@ -4,7 +4,6 @@
 #include <wx/toplevel.h>
 
 #include "app/document_manager.h"
-#include "document/document_commands.h"
 #include "document/file_commands.h"
 #include "view/cfolvenrix_view.h"
 
@@ -32,12 +31,10 @@ void CFolvenrixDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {
-  return SaveDocument(path, scene_, state_, framework_);
+  return SaveDocument(path, scene_, state_, framework_) == SaveOutcome::Saved;
 }
 
-bool CFolvenrixDoc::OnCommand(int id) {
-  const DocumentCommandResult result = RunDocumentCommand(id, scene_, state_, framework_);
-  if (!result.Handled) return false;
+void CFolvenrixDoc::CarryOut(const SessionCommandResult& result) {
   switch (result.Request) {
     case DocumentRequest::Close:
       manager_.CloseDocument(*this);  // the windows go soon after, the document with the last
@@ -52,11 +49,6 @@ bool CFolvenrixDoc::OnCommand(int id) {
       break;
   }
   if (result.RedrawAllViews) UpdateAllViews();
-  return true;
-}
-
-std::optional<CommandUiState> CFolvenrixDoc::OnUpdateCommand(int id) {
-  return DocumentCommandState(id, scene_, state_);
 }
 
 }  // namespace brisel

@@ -4,22 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "app/command_routing.h"
 #include "app/document_window.h"
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
+#include "document/interaction_session.h"
 
 namespace brisel {
 
 class DocumentManager;
 
 // The document of one or more windows: owns the window's interaction state,
-// works on the program-wide scene, and routes the document commands to
-// RunDocumentCommand, doing what only the shell can (closing, saving under
-// the framework, repainting its windows). It never marks itself modified, so
+// works on the program-wide scene, and does what the sessions of its
+// windows leave to the shell (closing, saving under the framework,
+// repainting its windows). It never marks itself modified, so
 // closing never asks to save.
-class CFolvenrixDoc : public CommandTarget {
+class CFolvenrixDoc {
  public:
   CFolvenrixDoc(Scene& scene, Framework& framework, DocumentManager& manager);
 
@@ -50,8 +50,8 @@ class CFolvenrixDoc : public CommandTarget {
   // Writes the document archive; false (told to the user) when it fails.
   bool OnSaveDocument(const std::string& path);
 
-  bool OnCommand(int id) override;
-  std::optional<CommandUiState> OnUpdateCommand(int id) override;
+  // What a command of one of its windows' sessions asked of the shell.
+  void CarryOut(const SessionCommandResult& result);
 
  private:
   Scene& scene_;

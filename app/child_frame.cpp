@@ -16,8 +16,9 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
                       wxSize(rect.Width, rect.Height), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),
       document_(document),
       manager_(manager),
-      canvas_(new ViewCanvas(this, scene, document.State(), framework)),
-      viewTarget_(canvas_->View()) {
+      canvas_(new ViewCanvas(this, scene, document.State(), manager.History(), framework)),
+      sessionTarget_(canvas_->Session(), document) {
+  canvas_->Session().SetHistoryRestoredListener([&manager] { manager.ShowRestoredScene(); });
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(canvas_, 1, wxEXPAND);

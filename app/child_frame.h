@@ -7,7 +7,7 @@
 #include "app/cfolvenrix_doc.h"
 #include "app/document_window.h"
 #include "app/frame_geometry.h"
-#include "app/view_command_target.h"
+#include "app/session_command_target.h"
 
 namespace brisel {
 
@@ -25,8 +25,8 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
 
   CFolvenrixDoc& Document() { return document_; }
   ViewCanvas& Canvas() { return *canvas_; }
-  // The view's link of the command route.
-  CommandTarget& ViewTarget() { return viewTarget_; }
+  // The window's link of the command route.
+  CommandTarget& SessionTarget() { return sessionTarget_; }
 
   CFolvenrixView& View() override;
   void Redraw() override;
@@ -38,7 +38,7 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   CFolvenrixDoc& document_;
   DocumentManager& manager_;
   ViewCanvas* canvas_;
-  ViewCommandTarget viewTarget_;
+  SessionCommandTarget sessionTarget_;
 };
 
 }  // namespace brisel

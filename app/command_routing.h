@@ -3,30 +3,16 @@
 #include <optional>
 #include <span>
 
-#include "core/command_ids.h"
+#include "core/command_rows.h"
 
 namespace brisel {
 
-// One link of the command route (view, document, child frame, main frame,
-// application). A target that handles a command also reports its state.
-class CommandTarget {
- public:
-  virtual ~CommandTarget() = default;
-  // True when the target ran a handler for id.
-  virtual bool OnCommand(int id) = 0;
-  // None when the target has no handler for id.
-  virtual std::optional<CommandUiState> OnUpdateCommand(int id) = 0;
-};
-
 // The state of the first target along the route with a handler; a command
-// nobody handles is greyed and unchecked. Null links are skipped. Undo and
-// Redo belong to the undo history of the document on the route, if any.
+// nobody handles is greyed and unchecked. Null links are skipped.
 CommandUiState RouteUpdate(std::span<CommandTarget* const> route, int id);
 
 // Runs the first handler along the route, unless the command is greyed (an
-// accelerator of a greyed item does nothing). True when a handler ran. On a
-// route through a document every command is one step of the undo history
-// (none when it closed the document), and Undo and Redo are the history's.
+// accelerator of a greyed item does nothing). True when a handler ran.
 bool RouteCommand(std::span<CommandTarget* const> route, int id);
 
 }  // namespace brisel

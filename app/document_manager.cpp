@@ -140,7 +140,19 @@ void DocumentManager::WindowDestroyed(CFolvenrixDoc& document, DocumentWindow& w
   // Windows can also go without a Close (the main window went first): the
   // scene is cleared all the same, the display lists went with the views.
   if (!document.Closing()) scene_.Clear();
+  // The document's steps restore the scene alone from now on; the scene was
+  // cleared, so they lead nowhere unless it is empty again.
+  history_.ForgetDocument(document.State());
+  history_.Validate(scene_);
   DeleteDocument(document);
+  if (documents_.empty()) history_.Clear();
+}
+
+void DocumentManager::ShowRestoredScene() {
+  for (const std::unique_ptr<CFolvenrixDoc>& document : documents_) {
+    document->State().Display.RebuildDisplayLists = true;
+    document->UpdateAllViews();
+  }
 }
 
 void DocumentManager::UpdateTitles(CFolvenrixDoc& document) {

@@ -11,6 +11,7 @@
 #include "app/recent_file_list.h"
 #include "core/framework.h"
 #include "core/scene.h"
+#include "document/scene_history.h"
 
 namespace brisel {
 
@@ -34,6 +35,11 @@ class DocumentManager {
 
   const DocumentTemplate& Template() const { return template_; }
   const std::vector<std::unique_ptr<CFolvenrixDoc>>& Documents() const { return documents_; }
+  // The scene's undo history, held by every window on it. It starts afresh
+  // once the last document is gone.
+  SceneHistory& History() { return history_; }
+  // An undo or redo restored the scene: every window shows it anew.
+  void ShowRestoredScene();
 
   // A new untitled document in a new window ("Brisel1", "Brisel2", ...);
   // null when no window could be made.
@@ -75,6 +81,7 @@ class DocumentManager {
   WindowFactory* factory_ = nullptr;
   std::function<void()> recentFilesChanged_;
   std::vector<std::unique_ptr<CFolvenrixDoc>> documents_;
+  SceneHistory history_;
   int untitledCount_ = 0;
 };
 

@@ -65,7 +65,7 @@ CChildFrame* CMainFrame::ActiveChildFrame() const { return dynamic_cast<CChildFr
 std::vector<CommandTarget*> CMainFrame::Route() {
   CChildFrame* child = ActiveChildFrame();
   if (child == nullptr || child->Document().Closing()) return {this, &application_};
-  return {&child->ViewTarget(), &child->Document(), this, &application_};
+  return {&child->SessionTarget(), this, &application_};
 }
 
 CommandUiState CMainFrame::CommandState(int id) { return RouteUpdate(Route(), id); }
@@ -92,48 +92,40 @@ void CMainFrame::OnUpdateUi(wxUpdateUIEvent& event) {
   if (IsCheckCommand(id)) event.Check(state.Checked);
 }
 
-bool CMainFrame::OnCommand(int id) {
-  CChildFrame* child = ActiveChildFrame();
-  switch (id) {
-    case kCmdToggleToolbar:
-      ShowToolBars(!mainToolBar_->IsShown());
-      return true;
-    case kCmdToggleStatusBar:
-      GetStatusBar()->Show(!GetStatusBar()->IsShown());
-      SendSizeEvent();
-      return true;
-    case kCmdNewWindow:
-      if (child != nullptr) documents_.NewWindow(child->Document());
-      return true;
-    case kCmdCascade:
-      Cascade();
-      return true;
-    case kCmdTile:
-      Tile();
-      return true;
-    case kCmdArrangeIcons:
-      ArrangeIcons();
-      return true;
-    default:
-      return false;
-  }
+std::span<const CommandRow<CMainFrame>> CMainFrame::CommandRows() {
+  using Frame = CMainFrame;
+  constexpr auto enabled = AlwaysEnabled<Frame>;
+  static const CommandRow<Frame> kRows[] = {
+      {kCmdToggleToolbar, [](Frame& f) { f.ShowToolBars(!f.mainToolBar_->IsShown()); },
+       [](Frame& f) {
+         return CommandUiState{true, f.mainToolBar_->IsShown()};
+       }},
+      {kCmdToggleStatusBar,
+       [](Frame& f) {
+         f.GetStatusBar()->Show(!f.GetStatusBar()->IsShown());
+         f.SendSizeEvent();
+       },
+       [](Frame& f) {
+         return CommandUiState{true, f.GetStatusBar()->IsShown()};
+       }},
+      {kCmdNewWindow,
+       [](Frame& f) {
+         if (CChildFrame* child = f.ActiveChildFrame()) f.documents_.NewWindow(child->Document());
+       },
+       [](Frame& f) {
+         return CommandUiState{f.ActiveChildFrame() != nullptr, false};
+       }},
+      {kCmdCascade, [](Frame& f) { f.Cascade(); }, enabled},
+      {kCmdTile, [](Frame& f) { f.Tile(); }, enabled},
+      {kCmdArrangeIcons, [](Frame& f) { f.ArrangeIcons(); }, enabled},
+  };
+  return kRows;
 }
 
+bool CMainFrame::OnCommand(int id) { return RunCommandRow(CommandRows(), *this, id); }
+
 std::optional<CommandUiState> CMainFrame::OnUpdateCommand(int id) {
-  switch (id) {
-    case kCmdToggleToolbar:
-      return CommandUiState{true, mainToolBar_->IsShown()};
-    case kCmdToggleStatusBar:
-      return CommandUiState{true, GetStatusBar()->IsShown()};
-    case kCmdNewWindow:
-      return CommandUiState{ActiveChildFrame() != nullptr, false};
-    case kCmdCascade:
-    case kCmdTile:
-    case kCmdArrangeIcons:
-      return CommandUiState{};
-    default:
-      return std::nullopt;
-  }
+  return CommandRowState(CommandRows(), *this, id);
 }
 
 void CMainFrame::ShowToolBars(bool show) {

@@ -44,6 +44,8 @@ class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowF
   DocumentWindow* CreateDocumentWindow(CFolvenrixDoc& document) override;
 
  private:
+  // The frame's commands: bars, windows.
+  static std::span<const CommandRow<CMainFrame>> CommandRows();
   std::vector<CommandTarget*> Route();
   void ShowToolBars(bool show);
   void UpdateTitle();

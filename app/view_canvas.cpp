@@ -6,8 +6,6 @@
 #include <array>
 #include <vector>
 
-#include "view/cfolvenrix_view.h"
-
 namespace brisel {
 namespace {
 
@@ -102,15 +100,15 @@ class ViewCanvas::Surface : public GlSurface {
   ViewCanvas& canvas_;
 };
 
-ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework)
+ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, SceneHistory& history,
+                       Framework& framework)
     : wxGLCanvas(parent, PixelFormat().Attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      recorder_(scene, document, [this] { Refresh(false); }) {
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS) {
   const std::vector<wxGLContext*>& live = LiveContexts();
   context_ = std::make_unique<wxGLContext>(this, live.empty() ? nullptr : live.front());
   LiveContexts().push_back(context_.get());
   surface_ = std::make_unique<Surface>(*this);
-  view_ = std::make_unique<CFolvenrixView>(scene, document, framework, *surface_);
+  session_ = std::make_unique<InteractionSession>(scene, document, history, framework, *surface_);
 
   SetBackgroundStyle(wxBG_STYLE_PAINT);  // the view clears; no erase flicker
   Bind(wxEVT_PAINT, &ViewCanvas::OnPaint, this);
@@ -122,9 +120,7 @@ ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, 
 }
 
 ViewCanvas::~ViewCanvas() {
-  // A window gone mid-drag leaves no step open for the others.
-  if (leftHeld_ || rightHeld_) recorder_.CancelStep();
-  view_.reset();  // before the surface it draws on
+  session_.reset();  // before the surface its view draws on
   std::erase(LiveContexts(), context_.get());
 }
 
@@ -140,22 +136,22 @@ void ViewCanvas::EnsureViewCreated() {
   if (viewCreated_ || GetXWindow() == 0) return;
   viewCreated_ = true;
   TakeEveryMotionEvent(*this);
-  view_->OnCreate();
+  View().OnCreate();
 }
 
 void ViewCanvas::ReportStatus() {
-  if (statusListener_) statusListener_(view_->StatusText());
+  if (statusListener_) statusListener_(View().StatusText());
 }
 
 void ViewCanvas::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);  // validates the damaged area
   EnsureViewCreated();
-  if (viewCreated_) view_->OnPaint();
+  if (viewCreated_) View().OnPaint();
 }
 
 void ViewCanvas::OnSize(wxSizeEvent& event) {
   const wxSize size = GetClientSize();
-  view_->OnSize(size.GetWidth(), size.GetHeight());
+  View().OnSize(size.GetWidth(), size.GetHeight());
   event.Skip();
 }
 
@@ -168,33 +164,20 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
   // release anyway, so a drag that leaves the window still ends here, and the
   // toolkit's capture would ask for motion hints again.
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) SetFocus();
-  // A drag is one step from the first press to the last release; a button
-  // event or a move with a button pressed outside the window is one of its own.
-  const bool dragging = leftHeld_ || rightHeld_;
-  const bool buttonEvent =
-      type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP;
-  const bool opens =
-      !dragging && (buttonEvent || (type == wxEVT_MOTION && (event.LeftIsDown() || event.RightIsDown())));
-  if (opens) recorder_.BeginStep();
-  if (type == wxEVT_LEFT_DOWN) leftHeld_ = true;
-  if (type == wxEVT_RIGHT_DOWN) rightHeld_ = true;
   if (type == wxEVT_LEFT_DOWN) {
-    view_->OnLeftDown(x, y, flags);
+    session_->Press(MouseButton::Left, x, y, flags);
   } else if (type == wxEVT_LEFT_UP) {
-    view_->OnLeftUp(x, y, flags);
+    session_->Release(MouseButton::Left, x, y, flags);
   } else if (type == wxEVT_RIGHT_DOWN) {
-    view_->OnRightDown(x, y, flags);
+    session_->Press(MouseButton::Right, x, y, flags);
   } else if (type == wxEVT_RIGHT_UP) {
-    view_->OnRightUp(x, y, flags);
+    session_->Release(MouseButton::Right, x, y, flags);
   } else if (type == wxEVT_MOTION) {
-    view_->OnMouseMove(x, y, flags, event.LeftIsDown(), event.RightIsDown());
+    session_->Move(x, y, flags, event.LeftIsDown(), event.RightIsDown());
   } else if (type == wxEVT_MOUSEWHEEL) {
     if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
-    view_->OnMouseWheel(event.GetWheelRotation(), x, y, flags);
+    session_->Wheel(event.GetWheelRotation(), x, y, flags);
   }
-  if (type == wxEVT_LEFT_UP) leftHeld_ = false;
-  if (type == wxEVT_RIGHT_UP) rightHeld_ = false;
-  if ((opens || dragging) && !leftHeld_ && !rightHeld_) recorder_.EndStep();
   ReportStatus();
 }
 
@@ -204,9 +187,7 @@ void ViewCanvas::OnChar(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  recorder_.BeginStep();
-  view_->OnChar(static_cast<int>(key));
-  recorder_.EndStep();
+  session_->Key(static_cast<int>(key));
 }
 
 }  // namespace brisel

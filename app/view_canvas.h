@@ -6,28 +6,27 @@
 #include <memory>
 #include <string>
 
-#include "app/undo_recorder.h"
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
+#include "document/interaction_session.h"
 #include "view/gl_surface.h"
 
 namespace brisel {
 
-class CFolvenrixView;
-
-// The OpenGL window of one document window. It owns the view, forwards the
-// mouse, wheel and character input in client pixels with the Shift and Ctrl
-// flags, and binds the view to its rendering context. All canvases share
-// their display lists, so every window can draw every object's list. Each
-// drag from press to release, and each key, is one step of the undo history.
+// The OpenGL window of one document window. It owns the window's
+// interaction session, forwards the mouse, wheel and character input to it
+// in client pixels with the Shift and Ctrl flags, and binds the view to its
+// rendering context. All canvases share their display lists, so every
+// window can draw every object's list.
 class ViewCanvas : public wxGLCanvas {
  public:
-  ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, Framework& framework);
+  ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, SceneHistory& history,
+             Framework& framework);
   ~ViewCanvas() override;
 
-  CFolvenrixView& View() { return *view_; }
-  UndoRecorder& Recorder() { return recorder_; }
+  InteractionSession& Session() { return *session_; }
+  CFolvenrixView& View() { return session_->View(); }
   bool HasAccumulationBuffer() const;
   // Told the view's status text after every mouse event.
   void SetStatusListener(std::function<void(const std::string&)> listener) {
@@ -50,10 +49,7 @@ class ViewCanvas : public wxGLCanvas {
 
   std::unique_ptr<wxGLContext> context_;
   std::unique_ptr<Surface> surface_;
-  std::unique_ptr<CFolvenrixView> view_;
-  UndoRecorder recorder_;
-  bool leftHeld_ = false;  // the buttons of the drag being recorded
-  bool rightHeld_ = false;
+  std::unique_ptr<InteractionSession> session_;
   std::function<void(const std::string&)> statusListener_;
   std::function<void()> frameListener_;
   bool viewCreated_ = false;

@@ -54,7 +54,9 @@ int RunMesh(const std::vector<std::string>& args) {
   document.FastEvaluation = !parsed->Has("--full-field");
   if (!LoadModelOrReport(parsed->Positional[0], scene, document)) return kExitFileError;
   ConsoleFramework framework;
-  RunPostLoadStep(scene, document, framework, options, stats ? &figures : nullptr);
+  Notices notices;
+  RunPostLoadStep(scene, document, notices, framework, options, stats ? &figures : nullptr);
+  framework.Tell(notices);
   if (stats) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

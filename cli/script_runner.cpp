@@ -12,18 +12,14 @@
 #include "core/command_table.h"
 #include "document/document_commands.h"
 #include "document/file_commands.h"
+#include "document/interaction_session.h"
 #include "document/scene_history.h"
 #include "editing/group_parameters.h"
 #include "editing/profile_editing.h"
 #include "implicit/convolution_field.h"
-#include "view/cfolvenrix_view.h"
 
 namespace brisel::cli {
 namespace {
-
-// The program's fixed failure texts, by which a file statement knows it failed.
-constexpr std::string_view kFailedToLoad = "Failed to load file!";
-constexpr std::string_view kFailedToSave = "Failed to save file!";
 
 // Values compared with == and != may differ by rounding in the last digits.
 constexpr double kRelativeTolerance = 1e-9;
@@ -105,12 +101,13 @@ const char* OperatorText(Comparison op) {
   return kTexts[static_cast<int>(op)];
 }
 
-// One document in one window, as the program has it, without the window.
+// One document in one window, as the program has it, without the window:
+// the program's interaction session driven by the script's statements.
 class Session {
  public:
   explicit Session(const ScriptOptions& options)
-      : framework_(options.Verbose), view_(scene_, document_, framework_, surface_) {
-    view_.OnSize(options.Width, options.Height);
+      : framework_(options.Verbose), session_(scene_, document_, history_, framework_, surface_) {
+    session_.View().OnSize(options.Width, options.Height);
   }
 
   void Run(const ScriptStatement& statement) {
@@ -119,56 +116,26 @@ class Session {
   }
 
  private:
-  // One user action; a press opens one that lasts until every button is up.
-  class Action {
-   public:
-    explicit Action(Session& session) : session_(session) {
-      session_.history_.BeginStep(session_.scene_, session_.document_);
-    }
-    ~Action() { session_.history_.EndStep(session_.scene_, session_.document_); }
-    Action(const Action&) = delete;
-    Action& operator=(const Action&) = delete;
-
-   private:
-    Session& session_;
-  };
-
   static InputFlags Flags(const ScriptKeys& keys) { return {keys.Shift, keys.Ctrl}; }
+  static MouseButton Button(bool right) { return right ? MouseButton::Right : MouseButton::Left; }
 
   void Press(bool right, ScriptPoint at, InputFlags flags) {
-    if (!leftDown_ && !rightDown_) history_.BeginStep(scene_, document_);
     last_ = at;
-    if (right) {
-      rightDown_ = true;
-      view_.OnRightDown(at.X, at.Y, flags);
-    } else {
-      leftDown_ = true;
-      view_.OnLeftDown(at.X, at.Y, flags);
-    }
+    session_.Press(Button(right), at.X, at.Y, flags);
   }
 
-  // A release with the button up reaches the view all the same, as one
-  // whose press happened outside the window.
   void Release(bool right, ScriptPoint at, InputFlags flags) {
-    const bool held = leftDown_ || rightDown_;
     last_ = at;
-    if (right) {
-      rightDown_ = false;
-      view_.OnRightUp(at.X, at.Y, flags);
-    } else {
-      leftDown_ = false;
-      view_.OnLeftUp(at.X, at.Y, flags);
-    }
-    if (held && !leftDown_ && !rightDown_) history_.EndStep(scene_, document_);
+    session_.Release(Button(right), at.X, at.Y, flags);
   }
 
+  // The buttons held are those pressed and not released, and those named.
   void Move(ScriptPoint at, InputFlags flags, bool left, bool right) {
     last_ = at;
-    view_.OnMouseMove(at.X, at.Y, flags, leftDown_ || left, rightDown_ || right);
+    session_.Move(at.X, at.Y, flags, session_.LeftHeld() || left, session_.RightHeld() || right);
   }
 
   void Do(const MouseStatement& mouse) {
-    const Action action(*this);
     const InputFlags flags = Flags(mouse.Keys);
     switch (mouse.Action) {
       case MouseAction::Press:
@@ -186,7 +153,6 @@ class Session {
   }
 
   void Do(const GestureStatement& gesture) {
-    const Action action(*this);
     const InputFlags flags = Flags(gesture.Keys);
     Press(gesture.Right, gesture.Path.front(), flags);
     for (std::size_t k = 1; k < gesture.Path.size(); ++k)
@@ -194,29 +160,16 @@ class Session {
     Release(gesture.Right, gesture.Path.back(), flags);
   }
 
-  void Do(const WheelStatement& wheel) {
-    const Action action(*this);
-    view_.OnMouseWheel(wheel.Delta, last_.X, last_.Y, {});
-  }
+  void Do(const WheelStatement& wheel) { session_.Wheel(wheel.Delta, last_.X, last_.Y, {}); }
 
-  void Do(const KeyStatement& key) {
-    const Action action(*this);
-    view_.OnChar(key.Key);
-  }
-
-  std::optional<CommandUiState> StateOf(int id) {
-    if (id == kCmdEditUndo) return CommandUiState{history_.CanUndo(), false};
-    if (id == kCmdEditRedo) return CommandUiState{history_.CanRedo(), false};
-    if (std::optional<CommandUiState> state = view_.OnUpdateCommand(id)) return state;
-    return DocumentCommandState(id, scene_, document_);
-  }
+  void Do(const KeyStatement& key) { session_.Key(key.Key); }
 
   // The toolkit asks for the tools' states whenever the program is idle;
   // one state rule acts on them ("Sketch inner part" ends outside Sketch mode).
   void UpdateToolbars() {
     for (const std::span<const int> tools : {MainToolbarCommands(), ShapeToolbarCommands()})
       for (const int id : tools)
-        if (id != kSeparator) StateOf(id);
+        if (id != kSeparator) session_.CommandState(id);
   }
 
   // The framework's Save and Save As, with the name from the script's answer.
@@ -230,12 +183,10 @@ class Session {
 
   void RunCommand(int id, const std::string& name) {
     if (id == kCmdEditUndo || id == kCmdEditRedo) return Do(HistoryStatement{id == kCmdEditRedo, 1});
-    const std::optional<CommandUiState> state = StateOf(id);
+    const std::optional<CommandUiState> state = session_.CommandState(id);
     if (!state) throw Failure{Quote(name) + " needs the desktop program"};
     if (!state->Enabled) throw Failure{Quote(name) + " is greyed"};
-    const Action action(*this);
-    if (view_.OnCommand(id)) return;
-    switch (RunDocumentCommand(id, scene_, document_, framework_).Request) {
+    switch (session_.RunCommand(id).Request) {
       case DocumentRequest::Save:
       case DocumentRequest::SaveAs:
         SaveThroughDialog();
@@ -245,6 +196,14 @@ class Session {
       case DocumentRequest::None:
         break;
     }
+  }
+
+  // A file read into the document, as one step; its outcome.
+  template <typename Read>
+  auto Step(Read read) {
+    decltype(read()) outcome{};
+    session_.RunAsStep([&] { outcome = read(); });
+    return outcome;
   }
 
   void Do(const CommandStatement& command) { RunCommand(command.Id, command.Name); }
@@ -258,31 +217,31 @@ class Session {
     while (framework_.Answers.size() > queued) framework_.Answers.pop_back();
   }
 
-  void FailOnMessage(std::size_t firstMessage, std::string_view message, const std::string& what) const {
-    const auto begin = framework_.Messages.begin() + static_cast<std::ptrdiff_t>(firstMessage);
-    if (std::find(begin, framework_.Messages.end(), message) != framework_.Messages.end())
-      throw Failure{what};
+  static void Expect(OpenOutcome outcome, const std::string& path) {
+    if (outcome != OpenOutcome::Opened) throw Failure{"cannot load " + Quote(path)};
+  }
+  static void Expect(SaveOutcome outcome, const std::string& path) {
+    if (outcome != SaveOutcome::Saved) throw Failure{"cannot write " + Quote(path)};
   }
 
+  // Loading, importing and exporting are what the commands' dialogs lead to,
+  // given the statement's path; each that changes the model is one step.
   void Do(const FileStatement& file) {
-    const std::size_t firstMessage = framework_.Messages.size();
     switch (file.Action) {
-      case FileAction::Load: {
-        const Action action(*this);
-        OpenDocument(file.Path, scene_, document_, framework_);
+      case FileAction::Load:
+        Expect(Step([&] { return OpenDocument(file.Path, scene_, document_, framework_); }), file.Path);
         break;
-      }
       case FileAction::Import:
-        RunWithAnswer(kCmdImportText, file.Path);
+        Expect(Step([&] { return ImportTextFile(file.Path, scene_, document_, framework_); }), file.Path);
         break;
       case FileAction::ExportText:
-        RunWithAnswer(kCmdExportText, file.Path);
+        Expect(ExportTextFile(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::ExportObj:
-        RunWithAnswer(kCmdExportObj, file.Path);
+        Expect(ExportObjFile(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::Save:
-        SaveDocument(file.Path, scene_, document_, framework_);
+        Expect(SaveDocument(file.Path, scene_, document_, framework_), file.Path);
         break;
       case FileAction::FitMesh:
         // Fitting tells an unreadable file to the diagnostics only.
@@ -290,16 +249,14 @@ class Session {
         RunWithAnswer(kCmdFitMesh, file.Path);
         break;
     }
-    FailOnMessage(firstMessage, kFailedToLoad, "cannot load " + Quote(file.Path));
-    FailOnMessage(firstMessage, kFailedToSave, "cannot write " + Quote(file.Path));
   }
 
   void Do(const AnswerStatement& answer) { framework_.Answers.push_back(answer.Path); }
 
   void Do(const HistoryStatement& history) {
     for (int k = 0; k < history.Count; ++k) {
-      if (history_.StepOpen()) throw Failure{"a mouse button is still held"};
-      const bool done = history.Redo ? history_.Redo(scene_, document_) : history_.Undo(scene_, document_);
+      if (session_.ButtonHeld()) throw Failure{"a mouse button is still held"};
+      const bool done = history.Redo ? session_.Redo() : session_.Undo();
       if (!done) throw Failure{history.Redo ? "nothing to redo" : "nothing to undo"};
     }
   }
@@ -316,8 +273,7 @@ class Session {
     values->Model = given.Model.value_or(values->Model);
     values->MatAlpha = given.MatAlpha.value_or(values->MatAlpha);
     values->MatColor = given.MatColor.value_or(values->MatColor);
-    const Action action(*this);
-    ApplyGroupParameters(scene_, document_.Selection, *values);
+    session_.RunAsStep([&] { ApplyGroupParameters(scene_, document_.Selection, *values); });
   }
 
   void Do(const ProfileStatement& given) {
@@ -333,8 +289,7 @@ class Session {
                       " pieces"};
       curve->Values = given.Values;
     }
-    const Action action(*this);
-    ApplyGroupProfile(scene_, document_.Selection, *curve);
+    session_.RunAsStep([&] { ApplyGroupProfile(scene_, document_.Selection, *curve); });
   }
 
   void Do(const XYProfileStatement& given) {
@@ -342,8 +297,7 @@ class Session {
     if (!values) throw Failure{"xy-profile: the selected group has no segment to show"};
     values->Alpha = given.Alpha.value_or(values->Alpha);
     values->Beta = given.Beta.value_or(values->Beta);
-    const Action action(*this);
-    ApplyXYProfile(scene_, document_.Selection, *values);
+    session_.RunAsStep([&] { ApplyXYProfile(scene_, document_.Selection, *values); });
   }
 
   void Do(const CheckpointStatement& checkpoint) {
@@ -404,7 +358,7 @@ class Session {
       case Quantity::CubeBounds:
         return scene_.CubeBounds;
       case Quantity::Mode:
-        return static_cast<int>(view_.Mode());
+        return static_cast<int>(session_.View().Mode());
       case Quantity::Field:
         return FullField(Current(e.Subject), e.Point[0], e.Point[1], e.Point[2]);
       case Quantity::SegmentMember:
@@ -470,7 +424,7 @@ class Session {
       case Condition::Greyed:
       case Condition::Checked:
       case Condition::Unchecked: {
-        const std::optional<CommandUiState> state = StateOf(e.CommandId);
+        const std::optional<CommandUiState> state = session_.CommandState(e.CommandId);
         const bool enabled = state && state->Enabled;
         const bool checked = state && state->Checked;
         const bool holds = e.What == Condition::Enabled   ? enabled
@@ -489,10 +443,8 @@ class Session {
   DocumentState document_;
   ScriptFramework framework_;
   NullSurface surface_;
-  CFolvenrixView view_;
   SceneHistory history_;
-  bool leftDown_ = false;
-  bool rightDown_ = false;
+  InteractionSession session_;
   ScriptPoint last_;
   std::map<std::string, SceneSnapshot> checkpoints_;
   std::size_t messagesSeen_ = 0;

@@ -11,12 +11,12 @@ struct ScriptOptions {
 };
 
 // Runs the script against a new document and scene shown in a virtual view,
-// through the view's input dispatch and the command route the program uses
-// (the view first, then the document), every action one step of the undo
-// history. Messages the user would see go to stderr. 0 when every statement
-// ran and held; 1 at the first that failed (a false expectation, a file
-// that could not be read or written, a greyed command), told on stderr as
-// "name:line: what".
+// through the interaction session the desktop program's windows use (the
+// view's input dispatch, the command route of view, document and history,
+// every action one step of the undo history). Messages the user would see
+// go to stderr. 0 when every statement ran and held; 1 at the first that
+// failed (a false expectation, a file that could not be read or written, a
+// greyed command), told on stderr as "name:line: what".
 int RunScript(const Script& script, const ScriptOptions& options);
 
 }  // namespace brisel::cli

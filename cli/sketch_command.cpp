@@ -83,7 +83,9 @@ void DrawStrokes(const std::vector<std::vector<std::pair<int, int>>>& contours, 
     const auto& points = contours[c];
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
       AddStrokeSample(tracker, document, points[k].first, points[k].second);
-    FinishStroke(tracker, scene, document, framework, points.back().first, points.back().second);
+    Notices notices;
+    FinishStroke(tracker, scene, document, notices, framework, points.back().first, points.back().second);
+    framework.Tell(notices);
   }
 }
 
@@ -94,13 +96,17 @@ bool SketchPolyOutline(Scene& scene, DocumentState& document, Framework& framewo
   object.Groups.emplace_back();
   document.Selection.SelectedGroup = 0;
   Clock::time_point start = Clock::now();
-  if (!TriangulateOutline(scene, document, framework)) return false;
+  Notices notices;
+  const bool triangulated = TriangulateOutline(scene, document, notices);
+  framework.Tell(notices);
+  if (!triangulated) return false;
   std::fprintf(stderr, "triangulation: %.3f ms\n", MillisecondsSince(start));
   start = Clock::now();
   ExtractSkeleton(object, document);
   std::fprintf(stderr, "skeleton: %.3f ms\n", MillisecondsSince(start));
   start = Clock::now();
-  PolygonizeCommand(scene, document, framework);
+  PolygonizeCommand(scene, document, notices, framework);
+  framework.Tell(notices);
   std::fprintf(stderr, "polygonization: %.3f ms\n", MillisecondsSince(start));
   return true;
 }
@@ -133,7 +139,12 @@ int RunSketch(const std::vector<std::string>& args) {
     }
     DrawStrokes(contours, scene, document, framework);
   } else {
-    if (!ReadPolyFile(parsed->Positional[0], document.Triangulation.Input, framework)) return kExitFileError;
+    const std::string& path = parsed->Positional[0];
+    if (const PolyFileOutcome read = ReadPolyFile(path, document.Triangulation.Input);
+        read.Status != PolyFileStatus::Done) {
+      framework.ShowMessage(PolyFileText(read, path));
+      return kExitFileError;
+    }
     if (!SketchPolyOutline(scene, document, framework)) return kExitFileError;
   }
   std::fprintf(stderr, "whole road: %.3f ms\n", MillisecondsSince(start));

@@ -1,113 +1,129 @@
 #include "document/document_commands.h"
 
+#include "core/command_rows.h"
 #include "document/file_commands.h"
+#include "document/fit_mesh_command.h"
+#include "document/poly_commands.h"
 #include "editing/block_shape.h"
 #include "editing/mesh_fitting.h"
 #include "editing/mirror_clone.h"
-#include "sketch/poly_commands.h"
 #include "sketch/skeleton_inflation.h"
 
 namespace brisel {
 namespace {
 
-DocumentCommandResult Ran(bool redrawAllViews = false) {
-  return {true, redrawAllViews, DocumentRequest::None};
-}
+// The document's commands over the state they act on; a row's run records
+// what the shell is to do after it.
+struct DocumentCommandContext {
+  Scene& Model;
+  DocumentState& Document;
+  Framework* Dialogs;  // none when only states are asked for
+  DocumentCommandResult Result{true, false, DocumentRequest::None};
 
-DocumentCommandResult Requested(DocumentRequest request) { return {true, false, request}; }
+  void RedrawAllViews() { Result.RedrawAllViews = true; }
+  void Request(DocumentRequest request) { Result.Request = request; }
+};
+
+using Context = DocumentCommandContext;
+using Row = CommandRow<Context>;
+constexpr auto kEnabled = AlwaysEnabled<Context>;
 
 // Inverts one of the two exclusive drawing styles.
-DocumentCommandResult ToggleExclusiveStyle(bool& style, bool& other) {
+void ToggleExclusiveStyle(Context& c, bool& style, bool& other) {
   style = !style;
   if (style) other = false;
-  return Ran(true);
+  c.RedrawAllViews();
 }
+
+// The skeleton edits show at once in the skeleton drawing; the surface
+// follows when the user polygonizes.
+constexpr Row kRows[] = {
+    {kCmdFileClose, [](Context& c) { c.Request(DocumentRequest::Close); }, kEnabled},
+    {kCmdCloseWindow, [](Context& c) { c.Request(DocumentRequest::Close); }, kEnabled},
+    {kCmdFileSave, [](Context& c) { c.Request(DocumentRequest::Save); }, kEnabled},
+    {kCmdFileSaveAs, [](Context& c) { c.Request(DocumentRequest::SaveAs); }, kEnabled},
+    {kCmdImportText,
+     [](Context& c) {
+       ImportTextCommand(c.Model, c.Document, *c.Dialogs);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdExportText, [](Context& c) { ExportTextCommand(c.Model, *c.Dialogs); }, kEnabled},
+    {kCmdExportObj, [](Context& c) { ExportObjCommand(c.Model, *c.Dialogs); }, kEnabled},
+    {kCmdTriangleLoad,
+     [](Context& c) {
+       LoadPolyCommand(c.Model, c.Document, *c.Dialogs);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdTriangleSave, [](Context& c) { SavePolyCommand(c.Document, *c.Dialogs); }, kEnabled},
+    {kCmdSmoothing,
+     [](Context& c) {
+       SmoothingCommand(c.Model, c.Document);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdCartoonEffects,
+     [](Context& c) {
+       ToggleExclusiveStyle(c, c.Document.Display.CartoonOutline, c.Document.Display.Transparent);
+     },
+     [](Context& c) {
+       return CommandUiState{true, c.Document.Display.CartoonOutline};
+     }},
+    {kCmdChangeDrawingState,
+     [](Context& c) {
+       ToggleExclusiveStyle(c, c.Document.Display.Transparent, c.Document.Display.CartoonOutline);
+     },
+     [](Context& c) {
+       return CommandUiState{true, c.Document.Display.Transparent};
+     }},
+    {kCmdMirror,
+     [](Context& c) {
+       MirrorGroup(c.Model, c.Document.Selection);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdClone,
+     [](Context& c) {
+       CloneGroup(c.Model, c.Document.Selection);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdBlockShape,
+     [](Context& c) {
+       MakeBlockShape(c.Model, c.Document.Selection);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdFitMesh,
+     [](Context& c) {
+       FitMeshFileCommand(c.Model, c.Document.Selection, *c.Dialogs);
+       c.RedrawAllViews();  // also after a cancelled dialog
+     },
+     kEnabled},
+    // Its check mark is never set.
+    {kCmdFitOutline,
+     [](Context& c) {
+       FitOutline(c.Model, c.Document.Selection);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+};
 
 }  // namespace
 
 DocumentCommandResult RunDocumentCommand(int id, Scene& scene, DocumentState& document,
                                          Framework& framework) {
-  const std::optional<CommandUiState> state = DocumentCommandState(id, scene, document);
-  if (!state || !state->Enabled) return {};
-  DisplayState& display = document.Display;
-  switch (id) {
-    case kCmdFileClose:
-    case kCmdCloseWindow:
-      return Requested(DocumentRequest::Close);
-    case kCmdFileSave:
-      return Requested(DocumentRequest::Save);
-    case kCmdFileSaveAs:
-      return Requested(DocumentRequest::SaveAs);
-    case kCmdImportText:
-      ImportTextCommand(scene, document, framework);
-      return Ran(true);
-    case kCmdExportText:
-      ExportTextCommand(scene, framework);
-      return Ran();
-    case kCmdExportObj:
-      ExportObjCommand(scene, framework);
-      return Ran();
-    case kCmdTriangleLoad:
-      LoadPolyCommand(scene, document, framework);
-      return Ran(true);
-    case kCmdTriangleSave:
-      SavePolyCommand(document, framework);
-      return Ran();
-    case kCmdSmoothing:
-      SmoothingCommand(scene, document);
-      return Ran(true);
-    case kCmdCartoonEffects:
-      return ToggleExclusiveStyle(display.CartoonOutline, display.Transparent);
-    case kCmdChangeDrawingState:
-      return ToggleExclusiveStyle(display.Transparent, display.CartoonOutline);
-    // The skeleton edits show at once in the skeleton drawing; the surface
-    // follows when the user polygonizes.
-    case kCmdMirror:
-      MirrorGroup(scene, document.Selection);
-      return Ran(true);
-    case kCmdClone:
-      CloneGroup(scene, document.Selection);
-      return Ran(true);
-    case kCmdBlockShape:
-      MakeBlockShape(scene, document.Selection);
-      return Ran(true);
-    case kCmdFitMesh:
-      FitMeshFile(scene, document.Selection, framework);
-      return Ran(true);  // also after a cancelled dialog
-    case kCmdFitOutline:
-      FitOutline(scene, document.Selection);
-      return Ran(true);
-    default:
-      return {};
-  }
+  const Row* row = FindCommandRow<Context>(kRows, id);
+  Context context{scene, document, &framework};
+  if (row == nullptr || !row->State(context).Enabled) return {};
+  row->Run(context);
+  return context.Result;
 }
 
-std::optional<CommandUiState> DocumentCommandState(int id, const Scene& /*scene*/,
-                                                   const DocumentState& document) {
-  switch (id) {
-    case kCmdFileClose:
-    case kCmdCloseWindow:
-    case kCmdFileSave:
-    case kCmdFileSaveAs:
-    case kCmdImportText:
-    case kCmdExportText:
-    case kCmdExportObj:
-    case kCmdTriangleLoad:
-    case kCmdTriangleSave:
-    case kCmdSmoothing:
-    case kCmdMirror:
-    case kCmdClone:
-    case kCmdBlockShape:
-    case kCmdFitMesh:
-    case kCmdFitOutline:  // its check mark is never set
-      return CommandUiState{};
-    case kCmdCartoonEffects:
-      return CommandUiState{true, document.Display.CartoonOutline};
-    case kCmdChangeDrawingState:
-      return CommandUiState{true, document.Display.Transparent};
-    default:
-      return std::nullopt;
-  }
+std::optional<CommandUiState> DocumentCommandState(int id, Scene& scene, DocumentState& document) {
+  Context context{scene, document, nullptr};
+  return CommandRowState<Context>(kRows, context, id);
 }
 
 }  // namespace brisel

@@ -33,6 +33,6 @@ DocumentCommandResult RunDocumentCommand(int id, Scene& scene, DocumentState& do
 
 // The check and enable state of a document command; none for an id the
 // document has no handler for (the command is then routed on).
-std::optional<CommandUiState> DocumentCommandState(int id, const Scene& scene, const DocumentState& document);
+std::optional<CommandUiState> DocumentCommandState(int id, Scene& scene, DocumentState& document);
 
 }  // namespace brisel

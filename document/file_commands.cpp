@@ -12,10 +12,6 @@
 namespace brisel {
 namespace {
 
-constexpr const char* kFileSaved = "File saved!";
-constexpr const char* kFailedToSave = "Failed to save file!";
-constexpr const char* kFailedToLoad = "Failed to load file!";
-
 std::optional<std::string> ChooseModelFile(Framework& framework, bool save, const char* initialName,
                                            const char* filter) {
   FileDialogRequest request;
@@ -32,8 +28,24 @@ std::optional<DocumentArchive> ReadArchive(const std::string& path) {
   return DecodeDocumentArchive(bytes);
 }
 
-void ReportSave(bool saved, Framework& framework) {
-  framework.ShowMessage(saved ? kFileSaved : kFailedToSave);
+SaveOutcome SaveOutcomeOf(bool saved) { return saved ? SaveOutcome::Saved : SaveOutcome::WriteFailed; }
+
+SaveOutcome ReportSave(bool saved, Framework& framework) {
+  const SaveOutcome outcome = SaveOutcomeOf(saved);
+  framework.ShowMessage(SaveOutcomeText(outcome));
+  return outcome;
+}
+
+// A model read in its place is polygonized; a file that could not be is told.
+OpenOutcome FinishOpening(bool read, Scene& scene, DocumentState& document, Framework& framework) {
+  if (!read) {
+    framework.ShowMessage(OpenOutcomeText(OpenOutcome::Unreadable));
+    return OpenOutcome::Unreadable;
+  }
+  Notices notices;
+  RunPostLoadStep(scene, document, notices, framework);
+  framework.Tell(notices);
+  return OpenOutcome::Opened;
 }
 
 // Model files carry no joint ids on their segments: give them back, so that
@@ -59,41 +71,65 @@ bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& documen
   return ReadTextModel(path, scene, document);
 }
 
-void OpenDocument(const std::string& path, Scene& scene, DocumentState& document, Framework& framework) {
-  if (!LoadModelFile(path, scene, document)) {
-    framework.ShowMessage(kFailedToLoad);
-    return;
+std::string_view OpenOutcomeText(OpenOutcome outcome) {
+  switch (outcome) {
+    case OpenOutcome::Opened:
+      return {};
+    case OpenOutcome::Unreadable:
+      return "Failed to load file!";
   }
-  RunPostLoadStep(scene, document, framework);
+  return {};
 }
 
-bool SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
-                  Framework& framework) {
-  const bool saved = WriteDocumentArchive(path, scene, document) == 0;
-  if (!saved) framework.ShowMessage(kFailedToSave);
-  return saved;
+std::string_view SaveOutcomeText(SaveOutcome outcome) {
+  switch (outcome) {
+    case SaveOutcome::Saved:
+      return "File saved!";
+    case SaveOutcome::WriteFailed:
+      return "Failed to save file!";
+  }
+  return {};
+}
+
+OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
+                         Framework& framework) {
+  return FinishOpening(LoadModelFile(path, scene, document), scene, document, framework);
+}
+
+SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
+                         Framework& framework) {
+  const SaveOutcome outcome = SaveOutcomeOf(WriteDocumentArchive(path, scene, document) == 0);
+  if (outcome == SaveOutcome::WriteFailed) framework.ShowMessage(SaveOutcomeText(outcome));
+  return outcome;
+}
+
+OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState& document,
+                           Framework& framework) {
+  return FinishOpening(ReadTextModel(path, scene, document), scene, document, framework);
+}
+
+SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework) {
+  return ReportSave(WriteSkeletonText(path, scene) == 0, framework);
+}
+
+SaveOutcome ExportObjFile(const std::string& path, const Scene& scene, Framework& framework,
+                          const ObjHeaderSettings& header) {
+  return ReportSave(WriteObj(path, scene, header) == 0, framework);
 }
 
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework) {
-  const std::optional<std::string> path = ChooseModelFile(framework, false, "*.skt", kSktFilter);
-  if (!path) return;
-  if (!ReadTextModel(*path, scene, document)) {
-    framework.ShowMessage(kFailedToLoad);
-    return;
-  }
-  RunPostLoadStep(scene, document, framework);
+  if (const std::optional<std::string> path = ChooseModelFile(framework, false, "*.skt", kSktFilter))
+    ImportTextFile(*path, scene, document, framework);
 }
 
 void ExportTextCommand(const Scene& scene, Framework& framework) {
-  const std::optional<std::string> path = ChooseModelFile(framework, true, "*.skt", kSktFilter);
-  if (!path) return;
-  ReportSave(WriteSkeletonText(*path, scene) == 0, framework);
+  if (const std::optional<std::string> path = ChooseModelFile(framework, true, "*.skt", kSktFilter))
+    ExportTextFile(*path, scene, framework);
 }
 
 void ExportObjCommand(const Scene& scene, Framework& framework, const ObjHeaderSettings& header) {
-  const std::optional<std::string> path = ChooseModelFile(framework, true, "*.obj", kObjFilter);
-  if (!path) return;
-  ReportSave(WriteObj(*path, scene, header) == 0, framework);
+  if (const std::optional<std::string> path = ChooseModelFile(framework, true, "*.obj", kObjFilter))
+    ExportObjFile(*path, scene, framework, header);
 }
 
 }  // namespace brisel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/document_state.h"
 #include "core/framework.h"
@@ -18,16 +19,34 @@ inline constexpr const char* kObjFilter = "skt Files (*.obj)| *.obj|All Files (*
 // is then unchanged.
 bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& document);
 
+// How reading or writing a model file went.
+enum class OpenOutcome { Opened, Unreadable };
+enum class SaveOutcome { Saved, WriteFailed };
+
+// What the user is told: "Failed to load file!" for an unreadable file
+// (nothing, empty, for one opened); "File saved!" or "Failed to save file!".
+std::string_view OpenOutcomeText(OpenOutcome outcome);
+std::string_view SaveOutcomeText(SaveOutcome outcome);
+
 // The document's open handler: loads the file and polygonizes every object,
 // or says "Failed to load file!". The window opens either way.
-void OpenDocument(const std::string& path, Scene& scene, DocumentState& document, Framework& framework);
+OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
+                         Framework& framework);
 
-// Save and Save As: the document archive. False (with "Failed to save file!")
-// when it cannot be written.
-bool SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
-                  Framework& framework);
+// Save and Save As: the document archive; only a failure is told.
+SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
+                         Framework& framework);
 
-// "Import Text ...", "Export Text ..." and "Export Obj ..." with their dialogs.
+// The file parts of "Import Text ...", "Export Text ..." and "Export Obj
+// ...": the .skt text read and polygonized as OpenDocument does; the text or
+// the meshes written, with the outcome told either way.
+OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState& document,
+                           Framework& framework);
+SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework);
+SaveOutcome ExportObjFile(const std::string& path, const Scene& scene, Framework& framework,
+                          const ObjHeaderSettings& header = {});
+
+// The three commands with their dialogs; a cancelled dialog says nothing.
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework);
 void ExportTextCommand(const Scene& scene, Framework& framework);
 void ExportObjCommand(const Scene& scene, Framework& framework, const ObjHeaderSettings& header = {});

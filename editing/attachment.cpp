@@ -42,17 +42,24 @@ std::optional<std::string> PickAttachmentOnPress(const Scene& scene, DocumentSta
   return HitPointTitle(*hit);
 }
 
-bool PickAttachmentOnRelease(const Scene& scene, DocumentState& document, Framework& framework,
-                             const PickMatrices& matrices, int x, int y) {
-  const auto hit = PickCurrentObject(scene, document, matrices, x, y);
-  if (!hit) {
-    framework.ShowMessage("No Hit, :(");
-    return false;
+std::string_view ReleasePickText(ReleasePick pick) {
+  switch (pick) {
+    case ReleasePick::Attached:
+      break;
+    case ReleasePick::NoHit:
+      return "No Hit, :(";
   }
+  return {};
+}
+
+ReleasePick PickAttachmentOnRelease(const Scene& scene, DocumentState& document, const PickMatrices& matrices,
+                                    int x, int y) {
+  const auto hit = PickCurrentObject(scene, document, matrices, x, y);
+  if (!hit) return ReleasePick::NoHit;
   document.Sketch.AttachComponents = true;
   SketchCommand(document);
   StoreHitPoint(document.Sketch, *hit);
-  return true;
+  return ReleasePick::Attached;
 }
 
 }  // namespace brisel

@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/document_state.h"
-#include "core/framework.h"
 #include "core/scene.h"
 #include "editing/picking.h"
 
@@ -25,12 +25,18 @@ std::string HitPointTitle(const Point3D& hit);
 std::optional<std::string> PickAttachmentOnPress(const Scene& scene, DocumentState& document,
                                                  const PickMatrices& matrices, int x, int y);
 
+// How a Ctrl + left release went.
+enum class ReleasePick { Attached, NoHit };
+
+// What the user is told after the release: "No Hit, :(" on a miss, nothing
+// (empty) when attached.
+std::string_view ReleasePickText(ReleasePick pick);
+
 // Ctrl + left release, in any mode: on a hit, attachment goes on, the
 // document side of "&Sketch" (32790) runs and HitPoint becomes the picked
-// point; the result is true and the view switches itself to Sketch mode.
-// On a miss, including no current object, the user is told "No Hit, :(" and
-// nothing changes.
-bool PickAttachmentOnRelease(const Scene& scene, DocumentState& document, Framework& framework,
-                             const PickMatrices& matrices, int x, int y);
+// point; the view then switches itself to Sketch mode. On a miss, including
+// no current object, nothing changes.
+ReleasePick PickAttachmentOnRelease(const Scene& scene, DocumentState& document, const PickMatrices& matrices,
+                                    int x, int y);
 
 }  // namespace brisel

@@ -216,7 +216,8 @@ void AppendMerged(ModelObject& first, ModelObject& merged) {
 
 }  // namespace
 
-MergeResult MergeIntoFirstObject(Scene& scene, DocumentState& document, Framework& framework) {
+MergeResult MergeIntoFirstObject(Scene& scene, DocumentState& document, Notices& notices,
+                                 ProgressSource& progress) {
   if (scene.CurrentObject == nullptr || scene.ObjectList.empty()) return {};
   ModelObject& first = scene.ObjectList.front();
   ModelObject& merged = *scene.CurrentObject;
@@ -232,7 +233,7 @@ MergeResult MergeIntoFirstObject(Scene& scene, DocumentState& document, Framewor
   scene.ObjectList.remove_if(
       [&](const ModelObject& object) { return &object != &first && object.ObjectIndex == removed; });
   scene.CurrentObject = &first;
-  PolygonizeCommand(scene, document, framework);
+  PolygonizeCommand(scene, document, notices, progress);
   document.Sketch.StrokeSegments.clear();
   return {true, removed};
 }

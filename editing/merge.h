@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/document_state.h"
-#include "core/framework.h"
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "core/scene.h"
 
 namespace brisel {
@@ -16,7 +17,7 @@ struct MergeResult {
 // current object. Afterwards T is current and polygonized, the surface is
 // shown with its display lists stale, the stroke segments and bend strokes
 // are empty; the view then switches to rotate-and-zoom, deletes M's display
-// list and redraws.
+// list and redraws; the notices are the polygonization's.
 //
 // - M's own transform is baked into its joints, and its segments, outline
 //   edges and frames are carried the same way; when T has a transform of
@@ -35,6 +36,7 @@ struct MergeResult {
 //   GroupIndex moves with their groups, whatever T's groups hold.
 // - T's SkeletonGraph and GraphBaseId are left as they are: the graph still
 //   describes T's last outline and its node ids.
-MergeResult MergeIntoFirstObject(Scene& scene, DocumentState& document, Framework& framework);
+MergeResult MergeIntoFirstObject(Scene& scene, DocumentState& document, Notices& notices,
+                                 ProgressSource& progress);
 
 }  // namespace brisel

@@ -215,33 +215,27 @@ void FitGroupWeights(ModelObject& object, int groupIndex, std::span<const Point3
   }
 }
 
-FileDialogRequest FitMeshFileDialog() {
-  FileDialogRequest request;
-  request.Save = false;
-  request.InitialName = "*.obj";
-  request.Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||";
-  request.OverwritePrompt = true;
-  request.HideReadOnly = true;
-  return request;
+std::string FitMeshDiagnostic(const FitMeshOutcome& outcome, const std::string& path) {
+  switch (outcome.Status) {
+    case FitMeshStatus::Done:
+      break;
+    case FitMeshStatus::Unreadable:
+      return "Fitting: cannot read " + path + "\n";
+    case FitMeshStatus::BadVertex:
+      return "Fitting: bad vertex in " + path + " at line " + std::to_string(outcome.BadLine) + "\n";
+  }
+  return {};
 }
 
-void FitMeshFile(Scene& scene, const SelectionState& selection, Framework& framework) {
-  if (scene.CurrentObject == nullptr) return;
-  const std::optional<std::string> path = framework.ChooseFile(FitMeshFileDialog());
-  if (!path) return;
+FitMeshOutcome FitMeshFile(const std::string& path, Scene& scene, const SelectionState& selection) {
+  if (scene.CurrentObject == nullptr) return {};
   std::vector<Point3D> targets;
   int badLine = 0;
-  const int result = ReadObjVertices(*path, targets, &badLine);
-  if (result == kObjCannotOpen) {
-    framework.Diagnostic("Fitting: cannot read " + *path + "\n");
-    return;
-  }
-  if (result == kObjBadVertex) {
-    framework.Diagnostic("Fitting: bad vertex in " + *path + " at line " + std::to_string(badLine) + "\n");
-    return;
-  }
-  if (!selection.GroupSelection) return;
-  FitGroupWeights(*scene.CurrentObject, selection.SelectedGroup, targets);
+  const int result = ReadObjVertices(path, targets, &badLine);
+  if (result == kObjCannotOpen) return {FitMeshStatus::Unreadable, 0};
+  if (result == kObjBadVertex) return {FitMeshStatus::BadVertex, badLine};
+  if (selection.GroupSelection) FitGroupWeights(*scene.CurrentObject, selection.SelectedGroup, targets);
+  return {};
 }
 
 void FitOutline(Scene& scene, const SelectionState& selection) {

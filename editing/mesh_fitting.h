@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/document_state.h"
-#include "core/framework.h"
 #include "core/point3d.h"
 #include "core/scene.h"
 #include "core/skeleton_segment.h"
@@ -48,15 +47,22 @@ std::vector<double> SolveNonNegativeWeights(const FitNormalEquations& equations)
 // Indices outside Segments are skipped; a group outside Groups changes nothing.
 void FitGroupWeights(ModelObject& object, int groupIndex, std::span<const Point3D> targets);
 
-// The file dialog of "Fitting a mesh ...".
-FileDialogRequest FitMeshFileDialog();
+// How reading the file of a mesh fit went.
+enum class FitMeshStatus { Done, Unreadable, BadVertex };
 
-// "Fitting a mesh ..." (32850): the selected group fitted to the vertices of
-// a chosen OBJ file, only with group selection on. A cancelled dialog or an
-// unreadable file leave the model as it was (the reason goes to the
-// diagnostics). Does nothing without a current object. The caller redraws
-// all views afterwards in every case; nothing is polygonized.
-void FitMeshFile(Scene& scene, const SelectionState& selection, Framework& framework);
+struct FitMeshOutcome {
+  FitMeshStatus Status = FitMeshStatus::Done;
+  int BadLine = 0;  // the 1-based line of a bad vertex
+};
+
+// The diagnostic line told about the file at path; empty when it was read.
+std::string FitMeshDiagnostic(const FitMeshOutcome& outcome, const std::string& path);
+
+// The document side of "Fitting a mesh ..." (32850): the selected group
+// fitted to the vertices of an OBJ file, only with group selection on. An
+// unreadable file leaves the model as it was. Does nothing, and reads
+// nothing, without a current object; nothing is polygonized.
+FitMeshOutcome FitMeshFile(const std::string& path, Scene& scene, const SelectionState& selection);
 
 // Command 32849: with group selection on, the selected group fitted to the
 // end points of its own outline edges.

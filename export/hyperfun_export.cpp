@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -189,18 +188,6 @@ bool WriteSkeletonExport(const std::string& path, const std::vector<TriangleReco
   }
   if (std::fwrite(text.data(), 1, text.size(), writer.Stream()) != text.size()) return false;
   return writer.Commit();
-}
-
-void ExportSkeletonCommand(const DocumentState& document, Framework& framework) {
-  FileDialogRequest request;
-  request.Save = true;
-  request.Filter = kHyperFunFilter;
-  // Only the path must exist: no overwrite prompt, read-only box shown.
-  request.OverwritePrompt = false;
-  request.HideReadOnly = false;
-  const std::optional<std::string> path = framework.ChooseFile(request);
-  if (!path) return;
-  WriteSkeletonExport(*path, document.Triangulation.OutlineTriangles);
 }
 
 }  // namespace brisel

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/document_state.h"
-#include "core/framework.h"
 #include "core/triangulation_state.h"
 
 namespace brisel {
-
-inline constexpr const char* kHyperFunFilter =
-    "Hyperfun files (*.hf)|*.hf|Text files (*.txt)|*.txt|All files (*.*)|*.*||";
 
 // What the export writes, chosen by the file name's extension.
 enum class SkeletonExportFormat { kNothing, kListing, kHyperFun };
@@ -29,9 +24,5 @@ std::string FormatHyperFunProgram(const std::vector<TriangleRecord>& triangles);
 // Creates the file and writes the format its extension selects; the file is
 // left empty for other extensions. False when it cannot be written.
 bool WriteSkeletonExport(const std::string& path, const std::vector<TriangleRecord>& triangles);
-
-// Command "&Export": asks for a file and writes the last outline's skeleton.
-// Says nothing on success or failure.
-void ExportSkeletonCommand(const DocumentState& document, Framework& framework);
 
 }  // namespace brisel

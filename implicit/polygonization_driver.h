@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/document_state.h"
-#include "core/framework.h"
 #include "core/interrupter.h"
 #include "core/notices.h"
 #include "core/scene.h"
@@ -43,35 +42,5 @@ void PolygonizeAll(Scene& scene, DocumentState& document, Notices& notices, Prog
 void RunPostLoadStep(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
                      const PolygonizeOptions& options = kDefaultPolygonizeOptions,
                      PolygonizeFigures* figures = nullptr);
-
-// Until every caller collects notices itself: the same, told to a framework.
-inline void PolygonizeObject(Scene& scene, FieldKind field, Framework& framework,
-                             const PolygonizeOptions& options = kDefaultPolygonizeOptions,
-                             PolygonizeFigures* figures = nullptr) {
-  Notices notices;
-  PolygonizeObject(scene, field, notices, framework, options, figures);
-  framework.Tell(notices);
-}
-inline void PolygonizeCommand(Scene& scene, DocumentState& document, Framework& framework,
-                              const PolygonizeOptions& options = kDefaultPolygonizeOptions,
-                              PolygonizeFigures* figures = nullptr) {
-  Notices notices;
-  PolygonizeCommand(scene, document, notices, framework, options, figures);
-  framework.Tell(notices);
-}
-inline void PolygonizeAll(Scene& scene, DocumentState& document, Framework& framework,
-                          const PolygonizeOptions& options = kDefaultPolygonizeOptions,
-                          PolygonizeFigures* figures = nullptr) {
-  Notices notices;
-  PolygonizeAll(scene, document, notices, framework, options, figures);
-  framework.Tell(notices);
-}
-inline void RunPostLoadStep(Scene& scene, DocumentState& document, Framework& framework,
-                            const PolygonizeOptions& options = kDefaultPolygonizeOptions,
-                            PolygonizeFigures* figures = nullptr) {
-  Notices notices;
-  RunPostLoadStep(scene, document, notices, framework, options, figures);
-  framework.Tell(notices);
-}
 
 }  // namespace brisel

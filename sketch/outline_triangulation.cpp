@@ -35,11 +35,11 @@ std::string InputProblem(const TriangulationInput& input) {
   return {};
 }
 
-void ReportFailure(DocumentState& document, Framework& framework, const std::string& why,
+void ReportFailure(DocumentState& document, Notices& notices, const std::string& why,
                    const std::string& libraryText) {
-  framework.Diagnostic("triangulation failed: " + why + "\n");
-  if (!libraryText.empty()) framework.Diagnostic(libraryText);
-  framework.ShowMessage(kTriangulationFailed);
+  notices.Diagnostic("triangulation failed: " + why + "\n");
+  if (!libraryText.empty()) notices.Diagnostic(libraryText);
+  notices.Message(kTriangulationFailed);
   document.Sketch.OutlineDone = false;
 }
 
@@ -63,20 +63,20 @@ void RebuildGraph(ModelObject& object, int triangleCount) {
 
 }  // namespace
 
-bool TriangulateOutline(Scene& scene, DocumentState& document, Framework& framework) {
+bool TriangulateOutline(Scene& scene, DocumentState& document, Notices& notices) {
   TriangulationState& triangulation = document.Triangulation;
   if (const std::string problem = InputProblem(triangulation.Input); !problem.empty()) {
-    ReportFailure(document, framework, problem, {});
+    ReportFailure(document, notices, problem, {});
     return false;
   }
   TriangleRun run = RunTriangle(WithoutDuplicatePoints(triangulation.Input), triangulation.Settings);
   if (!run.Output) {
-    ReportFailure(document, framework, run.Failure, run.LibraryText);
+    ReportFailure(document, notices, run.Failure, run.LibraryText);
     return false;
   }
   const TriangleOutput& output = *run.Output;
   if (output.NumberOfPoints() == 0) {
-    ReportFailure(document, framework, "the library returned no points", run.LibraryText);
+    ReportFailure(document, notices, "the library returned no points", run.LibraryText);
     return false;
   }
 

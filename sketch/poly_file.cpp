@@ -17,8 +17,6 @@ namespace {
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr double kReadScale = 10.0;
 
-std::string CannotLoad(const std::string& path) { return " Can't load  file: " + path; }
-
 // The lines of a text, each with its whitespace-separated fields.
 class PolyLines {
  public:
@@ -196,27 +194,31 @@ PolyParse ParsePolyText(std::string_view text) {
   return parse;
 }
 
-bool ReadPolyFile(const std::string& path, TriangulationInput& input, Framework& framework) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    framework.ShowMessage(CannotLoad(path));
-    return false;
+std::string PolyFileText(const PolyFileOutcome& outcome, const std::string& path) {
+  switch (outcome.Status) {
+    case PolyFileStatus::Done:
+      break;
+    case PolyFileStatus::Unreadable:
+    case PolyFileStatus::Unwritable:  // told as one that cannot be loaded
+      return " Can't load  file: " + path;
+    case PolyFileStatus::Malformed:
+      return "The file " + path + " is not a valid .poly file (" + outcome.Problem + ").";
   }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    framework.ShowMessage(CannotLoad(path));
-    return false;
-  }
-  PolyParse parse = ParsePolyText(text);
-  if (!parse.Input) {
-    framework.ShowMessage("The file " + path + " is not a valid .poly file (" + parse.Problem + ").");
-    return false;
-  }
-  input = std::move(*parse.Input);
-  return true;
+  return {};
 }
 
-bool WritePolyFile(const std::string& path, const TriangulationInput& input, Framework& framework) {
+PolyFileOutcome ReadPolyFile(const std::string& path, TriangulationInput& input) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {PolyFileStatus::Unreadable, {}};
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return {PolyFileStatus::Unreadable, {}};
+  PolyParse parse = ParsePolyText(text);
+  if (!parse.Input) return {PolyFileStatus::Malformed, std::move(parse.Problem)};
+  input = std::move(*parse.Input);
+  return {};
+}
+
+PolyFileOutcome WritePolyFile(const std::string& path, const TriangulationInput& input) {
   AtomicFileWriter writer(path);
   std::FILE* out = writer.Stream();
   if (out != nullptr) {
@@ -236,11 +238,8 @@ bool WritePolyFile(const std::string& path, const TriangulationInput& input, Fra
       std::fprintf(out, "%d %lf %lf \n", i, input.Holes[at], input.Holes[at + 1]);
     }
   }
-  if (out == nullptr || !writer.Commit()) {
-    framework.ShowMessage(CannotLoad(path));
-    return false;
-  }
-  return true;
+  if (out == nullptr || !writer.Commit()) return {PolyFileStatus::Unwritable, {}};
+  return {};
 }
 
 }  // namespace brisel

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/framework.h"
 #include "core/triangulation_state.h"
 
 namespace brisel {
@@ -20,12 +19,23 @@ struct PolyParse {
 // trusted only as far as the text has lines for them.
 PolyParse ParsePolyText(std::string_view text);
 
+// How reading or writing a .poly file went.
+enum class PolyFileStatus { Done, Unreadable, Malformed, Unwritable };
+
+struct PolyFileOutcome {
+  PolyFileStatus Status = PolyFileStatus::Done;
+  std::string Problem;  // what is wrong with a malformed file, as ParsePolyText says it
+};
+
+// What the user is told about the file at path; empty when all went well.
+std::string PolyFileText(const PolyFileOutcome& outcome, const std::string& path);
+
 // Replaces the input record with a .poly file. A file that cannot be opened
-// or is malformed is reported to the user and leaves the record unchanged.
-bool ReadPolyFile(const std::string& path, TriangulationInput& input, Framework& framework);
+// or is malformed leaves the record unchanged.
+PolyFileOutcome ReadPolyFile(const std::string& path, TriangulationInput& input);
 
 // Writes the input record as a .poly file (points, segments, holes, as held:
-// no scaling back). A file that cannot be written is reported to the user.
-bool WritePolyFile(const std::string& path, const TriangulationInput& input, Framework& framework);
+// no scaling back).
+PolyFileOutcome WritePolyFile(const std::string& path, const TriangulationInput& input);
 
 }  // namespace brisel

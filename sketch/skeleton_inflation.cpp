@@ -112,8 +112,8 @@ void ConvertSketchLine(ModelObject& object, DocumentState& document) {
   document.Sketch.OutlineDone = true;
 }
 
-void TriangulateCommand(Scene& scene, DocumentState& document, Framework& framework) {
-  TriangulateOutline(scene, document, framework);
+void TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices) {
+  TriangulateOutline(scene, document, notices);
   // Extracted whatever the outcome: after a failure the previous
   // triangulation is still there, and its walked graph yields no new edges.
   if (scene.CurrentObject != nullptr) ExtractSkeleton(*scene.CurrentObject, document);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/document_state.h"
-#include "core/framework.h"
+#include "core/notices.h"
 #include "core/scene.h"
 #include "core/scene_records.h"
 
@@ -15,8 +15,9 @@ void BuildSkeletonSegments(ModelObject& object, DocumentState& document);
 void ConvertSketchLine(ModelObject& object, DocumentState& document);
 
 // Command "&Triangulate": triangulates the outline, then extracts the skeleton
-// of the current object whatever the outcome. The caller redraws.
-void TriangulateCommand(Scene& scene, DocumentState& document, Framework& framework);
+// of the current object whatever the outcome. The caller redraws and shows
+// the notices.
+void TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices);
 
 // Command "Smoothing": extracts the skeleton of the current triangulation
 // again. The caller refreshes the views.

@@ -58,8 +58,8 @@ bool AddStrokeSample(StrokeTracker& tracker, DocumentState& document, int x, int
   return true;
 }
 
-void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Framework& framework, int x,
-                  int y) {
+void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
+                  ProgressSource& progress, int x, int y) {
   SketchState& sketch = document.Sketch;
   const Point3D release = StrokePoint(tracker, document, x, y);
   if (sketch.StrokePoints.empty()) return;
@@ -100,9 +100,9 @@ void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document,
   if (sketch.SketchLine) {
     ConvertSketchLine(object, document);
   } else {
-    TriangulateCommand(scene, document, framework);
+    TriangulateCommand(scene, document, notices);
   }
-  PolygonizeCommand(scene, document, framework);
+  PolygonizeCommand(scene, document, notices, progress);
   sketch.AttachComponents = false;
 }
 

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "core/document_state.h"
-#include "core/framework.h"
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "core/point3d.h"
 #include "core/scene.h"
 #include "core/view_metrics.h"
@@ -30,9 +31,9 @@ bool AddStrokeSample(StrokeTracker& tracker, DocumentState& document, int x, int
 // current object: a new object when one is pending, a new group or an inner
 // contour of the selected group, the triangulation input, the outline edges;
 // then triangulates and extracts the skeleton (or turns the line into
-// segments) and polygonizes. The view redraws afterwards.
-void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Framework& framework, int x,
-                  int y);
+// segments) and polygonizes. The view redraws and shows the notices afterwards.
+void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
+                  ProgressSource& progress, int x, int y);
 
 // Empties the input record.
 void ReleaseTriangulationInput(TriangulationInput& input);

@@ -31,6 +31,9 @@ constexpr DisplayKey kDisplayKeys[] = {
     {'p', &DisplayState::ShowGroupFrames}, {'t', &DisplayState::ShowTriangles},
 };
 
+// The state of a check item, always enabled.
+CommandUiState Checked(bool on) { return {true, on}; }
+
 // Bend strokes are sampled finely, cut strokes coarsely (view units).
 constexpr double kBendSampleStep = 0.1;
 constexpr double kCutSampleStep = 0.5;
@@ -44,11 +47,11 @@ SpinDragState& ProcessSpinDrag() {
 
 }  // namespace
 
-CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework,
+CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, ProgressSource& progress,
                                GlSurface& surface)
     : scene_(scene),
       document_(document),
-      framework_(framework),
+      progress_(progress),
       surface_(surface),
       renderer_(std::make_unique<SceneRenderer>()) {}
 
@@ -180,7 +183,7 @@ void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
   if (flags.Ctrl) {
     PickOnRelease(x, y);
   } else if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
-    FinishStroke(strokeTracker_, scene_, document_, framework_, x, y);
+    FinishStroke(strokeTracker_, scene_, document_, notices_, progress_, x, y);
     // A finished outline ends in a polygonization, which shows the surface.
     if (document_.Display.SurfaceShown) ShowPolygonizedSurface();
     Redraw();
@@ -197,10 +200,13 @@ void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
 }
 
 void CFolvenrixView::PickOnRelease(int x, int y) {
-  if (PickAttachmentOnRelease(scene_, document_, framework_, CurrentPickMatrices(), x, y)) {
-    mode_ = ModeSketch;
-    Redraw();
+  const ReleasePick pick = PickAttachmentOnRelease(scene_, document_, CurrentPickMatrices(), x, y);
+  if (pick == ReleasePick::NoHit) {
+    notices_.Message(std::string(ReleasePickText(pick)));
+    return;
   }
+  mode_ = ModeSketch;
+  Redraw();
 }
 
 void CFolvenrixView::CompleteBend(int x, int y) {
@@ -232,12 +238,12 @@ void CFolvenrixView::ShowPolygonizedSurface() {
 
 void CFolvenrixView::Polygonize() {
   if (scene_.CurrentObject == nullptr) return;
-  PolygonizeCommand(scene_, document_, framework_);
+  PolygonizeCommand(scene_, document_, notices_, progress_);
   ShowPolygonizedSurface();
 }
 
 void CFolvenrixView::MergeObject() {
-  const MergeResult result = MergeIntoFirstObject(scene_, document_, framework_);
+  const MergeResult result = MergeIntoFirstObject(scene_, document_, notices_, progress_);
   if (!result.Merged) return;
   mode_ = ModeRotateZoom;
   const int removedList = result.RemovedObjectIndex + 1;
@@ -303,188 +309,164 @@ void CFolvenrixView::HandleKey(int key) {
   }
 }
 
-bool CFolvenrixView::OnCommand(int id) {
-  DisplayState& display = document_.Display;
-  switch (id) {
-    case kCmdTriangulate:
-      TriangulateCommand(scene_, document_, framework_);
-      Redraw();
-      return true;
-    case kCmdRedraw:
-      ClearWorkingStrokes(document_);
-      Redraw();
-      return true;
-    case kCmdPolygonize:
-      Polygonize();
-      return true;
-    case kCmdPolygonizeAll:
-      if (scene_.CurrentObject != nullptr) {
-        PolygonizeAll(scene_, document_, framework_);
-        Redraw();
-      }
-      return true;
-    case kCmdFastEvaluation:
-      ToggleAndRedraw(document_.FastEvaluation);
-      return true;
-    case kCmdRotateZoom:
-      mode_ = ModeRotateZoom;
-      return true;
-    case kCmdTranslate:
-      mode_ = ModeTranslate;
-      return true;
-    case kCmdReset:
-      ResetCamera(camera_, document_.Camera);
-      Redraw();
-      return true;
-    case kCmdWireframe:
-      display.PolygonMode = kPolygonModeLine;
-      display.ShowSkeleton = false;
-      if (mode_ == ModeSkeleton) {
-        mode_ = ModeRotateZoom;
-        Polygonize();
-      }
-      Redraw();
-      return true;
-    case kCmdSolid:
-      display.PolygonMode = kPolygonModeFill;
-      display.ShowSkeleton = false;
-      if (mode_ == ModeSkeleton) mode_ = ModeRotateZoom;
-      Redraw();
-      return true;
-    case kCmdSketch:
-      mode_ = ModeSketch;
-      SketchCommand(document_);
-      return true;
-    case kCmdSketchInnerPart:
-      mode_ = ModeSketch;
-      SketchInnerPartCommand(document_);
-      return true;
-    case kCmdNewObject:
-    case kCmdNewObjects:
-      mode_ = ModeSketch;
-      NewObjectCommand(document_);
-      return true;
-    case kCmdSketchLine:
-      ToggleSketchLine(document_);
-      Redraw();
-      return true;
-    case kCmdNegativeSketch:
-      ToggleNegativeSketch(document_);
-      Redraw();
-      return true;
-    case kCmdBend:
-      mode_ = ModeBend;
-      ClearWorkingStrokes(document_);
-      return true;
-    case kCmdCut:
-      mode_ = ModeCut;
-      ClearWorkingStrokes(document_);
-      return true;
-    case kCmdSkeleton:
-      mode_ = ModeSkeleton;
-      display.ShowSkeleton = true;
-      Redraw();
-      return true;
-    case kCmdMergeObject:
-      MergeObject();
-      return true;
-    case kCmdScaling:
-      document_.Edit.BendScaling = !document_.Edit.BendScaling;
-      return true;
-    case kCmdAttachComponents:
-      document_.Sketch.AttachComponents = !document_.Sketch.AttachComponents;
-      return true;
-    case kCmdGuideLines:
-      ToggleAndRedraw(display.ShowAxes);
-      return true;
-    case kCmdLocalRotate:
-      document_.Camera.LocalRotate = !document_.Camera.LocalRotate;
-      return true;
-    case kCmdGroupSelection:
-      ToggleAndRedraw(document_.Selection.GroupSelection);
-      return true;
-    case kCmdNextObject:
-      SelectNextObject(scene_);
-      Redraw();
-      return true;
-    case kCmdPreviousObject:
-      SelectPreviousObject(scene_);
-      Redraw();
-      return true;
-    case kCmdNextSkeletalPoint:
-      StepSkeletalPoint(scene_, document_.Selection, +1);
-      Redraw();
-      return true;
-    case kCmdPreviousSkeletalPoint:
-      StepSkeletalPoint(scene_, document_.Selection, -1);
-      Redraw();
-      return true;
-    case kCmdTolerance:
-    case kCmdAddToPreviousList:
-    case kCmdLoadTexture:
-      return true;  // enabled items without an effect
-    default:
-      return false;
-  }
+std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
+  using View = CFolvenrixView;
+  using Row = CommandRow<View>;
+  constexpr auto enabled = AlwaysEnabled<View>;
+  static const Row kRows[] = {
+      {kCmdTriangulate,
+       [](View& v) {
+         TriangulateCommand(v.scene_, v.document_, v.notices_);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdRedraw,
+       [](View& v) {
+         ClearWorkingStrokes(v.document_);
+         v.Redraw();
+       },
+       [](View& v) {
+         return CommandUiState{v.document_.Sketch.RedrawEnabled, false};
+       }},
+      {kCmdPolygonize, [](View& v) { v.Polygonize(); }, enabled},
+      {kCmdPolygonizeAll,
+       [](View& v) {
+         if (v.scene_.CurrentObject == nullptr) return;
+         PolygonizeAll(v.scene_, v.document_, v.notices_, v.progress_);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdFastEvaluation, [](View& v) { v.ToggleAndRedraw(v.document_.FastEvaluation); },
+       [](View& v) { return Checked(v.document_.FastEvaluation); }},
+      {kCmdRotateZoom, [](View& v) { v.mode_ = ModeRotateZoom; },
+       [](View& v) { return Checked(v.mode_ == ModeRotateZoom); }},
+      {kCmdTranslate, [](View& v) { v.mode_ = ModeTranslate; },
+       [](View& v) { return Checked(v.mode_ == ModeTranslate); }},
+      {kCmdReset,
+       [](View& v) {
+         ResetCamera(v.camera_, v.document_.Camera);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdWireframe,
+       [](View& v) {
+         v.document_.Display.PolygonMode = kPolygonModeLine;
+         v.document_.Display.ShowSkeleton = false;
+         if (v.mode_ == ModeSkeleton) {
+           v.mode_ = ModeRotateZoom;
+           v.Polygonize();
+         }
+         v.Redraw();
+       },
+       [](View& v) { return Checked(v.document_.Display.PolygonMode == kPolygonModeLine); }},
+      {kCmdSolid,
+       [](View& v) {
+         v.document_.Display.PolygonMode = kPolygonModeFill;
+         v.document_.Display.ShowSkeleton = false;
+         if (v.mode_ == ModeSkeleton) v.mode_ = ModeRotateZoom;
+         v.Redraw();
+       },
+       [](View& v) { return Checked(v.document_.Display.PolygonMode == kPolygonModeFill); }},
+      {kCmdSketch,
+       [](View& v) {
+         v.mode_ = ModeSketch;
+         SketchCommand(v.document_);
+       },
+       [](View& v) { return Checked(v.mode_ == ModeSketch); }},
+      {kCmdSketchInnerPart,
+       [](View& v) {
+         v.mode_ = ModeSketch;
+         SketchInnerPartCommand(v.document_);
+       },
+       [](View& v) {
+         return Checked(UpdateSketchInnerPartCheck(v.mode_ == ModeSketch, v.document_.Sketch));
+       }},
+      {kCmdNewObject, [](View& v) { v.StartNewObject(); }, enabled},
+      {kCmdNewObjects, [](View& v) { v.StartNewObject(); }, enabled},
+      {kCmdSketchLine,
+       [](View& v) {
+         ToggleSketchLine(v.document_);
+         v.Redraw();
+       },
+       [](View& v) { return Checked(v.document_.Sketch.SketchLine); }},
+      {kCmdNegativeSketch,
+       [](View& v) {
+         ToggleNegativeSketch(v.document_);
+         v.Redraw();
+       },
+       [](View& v) { return Checked(v.document_.Sketch.NegativeSketch); }},
+      {kCmdBend,
+       [](View& v) {
+         v.mode_ = ModeBend;
+         ClearWorkingStrokes(v.document_);
+       },
+       [](View& v) { return Checked(v.mode_ == ModeBend); }},
+      {kCmdCut,
+       [](View& v) {
+         v.mode_ = ModeCut;
+         ClearWorkingStrokes(v.document_);
+       },
+       enabled},
+      {kCmdSkeleton,
+       [](View& v) {
+         v.mode_ = ModeSkeleton;
+         v.document_.Display.ShowSkeleton = true;
+         v.Redraw();
+       },
+       [](View& v) { return Checked(v.document_.Display.ShowSkeleton); }},
+      {kCmdMergeObject, [](View& v) { v.MergeObject(); }, enabled},
+      {kCmdScaling, [](View& v) { v.document_.Edit.BendScaling = !v.document_.Edit.BendScaling; },
+       [](View& v) { return Checked(v.document_.Edit.BendScaling); }},
+      {kCmdAttachComponents,
+       [](View& v) { v.document_.Sketch.AttachComponents = !v.document_.Sketch.AttachComponents; },
+       [](View& v) { return Checked(v.document_.Sketch.AttachComponents); }},
+      {kCmdGuideLines, [](View& v) { v.ToggleAndRedraw(v.document_.Display.ShowAxes); },
+       [](View& v) { return Checked(v.document_.Display.ShowAxes); }},
+      {kCmdLocalRotate, [](View& v) { v.document_.Camera.LocalRotate = !v.document_.Camera.LocalRotate; },
+       [](View& v) { return Checked(v.document_.Camera.LocalRotate); }},
+      {kCmdGroupSelection, [](View& v) { v.ToggleAndRedraw(v.document_.Selection.GroupSelection); },
+       [](View& v) { return Checked(v.document_.Selection.GroupSelection); }},
+      {kCmdNextObject,
+       [](View& v) {
+         SelectNextObject(v.scene_);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdPreviousObject,
+       [](View& v) {
+         SelectPreviousObject(v.scene_);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdNextSkeletalPoint,
+       [](View& v) {
+         StepSkeletalPoint(v.scene_, v.document_.Selection, +1);
+         v.Redraw();
+       },
+       enabled},
+      {kCmdPreviousSkeletalPoint,
+       [](View& v) {
+         StepSkeletalPoint(v.scene_, v.document_.Selection, -1);
+         v.Redraw();
+       },
+       enabled},
+      // Enabled items without an effect.
+      {kCmdTolerance, [](View&) {}, enabled},
+      {kCmdAddToPreviousList, [](View&) {}, enabled},
+      {kCmdLoadTexture, [](View&) {}, enabled},
+  };
+  return kRows;
 }
 
+bool CFolvenrixView::OnCommand(int id) { return RunCommandRow(CommandRows(), *this, id); }
+
 std::optional<CommandUiState> CFolvenrixView::OnUpdateCommand(int id) {
-  const DisplayState& display = document_.Display;
-  const auto checked = [](bool on) { return CommandUiState{true, on}; };
-  switch (id) {
-    case kCmdRedraw:
-      return CommandUiState{document_.Sketch.RedrawEnabled, false};
-    case kCmdRotateZoom:
-      return checked(mode_ == ModeRotateZoom);
-    case kCmdTranslate:
-      return checked(mode_ == ModeTranslate);
-    case kCmdWireframe:
-      return checked(display.PolygonMode == kPolygonModeLine);
-    case kCmdSolid:
-      return checked(display.PolygonMode == kPolygonModeFill);
-    case kCmdSketch:
-      return checked(mode_ == ModeSketch);
-    case kCmdBend:
-      return checked(mode_ == ModeBend);
-    case kCmdScaling:
-      return checked(document_.Edit.BendScaling);
-    case kCmdAttachComponents:
-      return checked(document_.Sketch.AttachComponents);
-    case kCmdSketchInnerPart:
-      return checked(UpdateSketchInnerPartCheck(mode_ == ModeSketch, document_.Sketch));
-    case kCmdSketchLine:
-      return checked(document_.Sketch.SketchLine);
-    case kCmdNegativeSketch:
-      return checked(document_.Sketch.NegativeSketch);
-    case kCmdSkeleton:
-      return checked(display.ShowSkeleton);
-    case kCmdGuideLines:
-      return checked(display.ShowAxes);
-    case kCmdLocalRotate:
-      return checked(document_.Camera.LocalRotate);
-    case kCmdGroupSelection:
-      return checked(document_.Selection.GroupSelection);
-    case kCmdFastEvaluation:
-      return checked(document_.FastEvaluation);
-    case kCmdTriangulate:
-    case kCmdPolygonize:
-    case kCmdPolygonizeAll:
-    case kCmdReset:
-    case kCmdNewObject:
-    case kCmdNewObjects:
-    case kCmdCut:
-    case kCmdMergeObject:
-    case kCmdNextObject:
-    case kCmdPreviousObject:
-    case kCmdNextSkeletalPoint:
-    case kCmdPreviousSkeletalPoint:
-    case kCmdTolerance:
-    case kCmdAddToPreviousList:
-    case kCmdLoadTexture:
-      return CommandUiState{};
-    default:
-      return std::nullopt;
-  }
+  return CommandRowState(CommandRows(), *this, id);
+}
+
+void CFolvenrixView::StartNewObject() {
+  mode_ = ModeSketch;
+  NewObjectCommand(document_);
 }
 
 }  // namespace brisel

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "core/command_ids.h"
+#include "core/command_rows.h"
 #include "core/document_state.h"
-#include "core/framework.h"
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "core/scene.h"
 #include "editing/picking.h"
 #include "sketch/stroke_capture.h"
@@ -34,7 +36,7 @@ struct InputFlags {
 // make the context current themselves and release it before returning.
 class CFolvenrixView {
  public:
-  CFolvenrixView(Scene& scene, DocumentState& document, Framework& framework, GlSurface& surface);
+  CFolvenrixView(Scene& scene, DocumentState& document, ProgressSource& progress, GlSurface& surface);
   ~CFolvenrixView();
   CFolvenrixView(const CFolvenrixView&) = delete;
   CFolvenrixView& operator=(const CFolvenrixView&) = delete;
@@ -57,6 +59,9 @@ class CFolvenrixView {
   // A character message; upper and lower case are different keys.
   void OnChar(int key);
 
+  // The view's commands: modes, display switches, camera, sketching,
+  // polygonizing and stepping through objects and joints.
+  static std::span<const CommandRow<CFolvenrixView>> CommandRows();
   // True when the view handles id.
   bool OnCommand(int id);
   // None when the view has no handler for id (the item is then routed on).
@@ -70,6 +75,10 @@ class CFolvenrixView {
   void SetMainTitleListener(std::function<void(const std::string&)> listener) {
     mainTitleListener_ = std::move(listener);
   }
+
+  // What the operations of the last input events and commands had to say;
+  // the owner shows and empties them after every event and command.
+  Notices& PendingNotices() { return notices_; }
 
   // Deletes the objects' display lists; call before the document closes.
   void DestroyDisplayLists();
@@ -89,6 +98,8 @@ class CFolvenrixView {
   void CompleteCut(int x, int y);
   void PickOnRelease(int x, int y);
   void MergeObject();
+  // New Object and New Objects: the next outline starts an object.
+  void StartNewObject();
   void Polygonize();
   // The view's part of a polygonization: back to rotating unless the skeleton is edited.
   void ShowPolygonizedSurface();
@@ -98,7 +109,8 @@ class CFolvenrixView {
 
   Scene& scene_;
   DocumentState& document_;
-  Framework& framework_;
+  ProgressSource& progress_;
+  Notices notices_;
   GlSurface& surface_;
   ViewCamera camera_;
   StrokeTracker strokeTracker_;  // its metrics follow camera_'s at every resize

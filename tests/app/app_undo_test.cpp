@@ -42,7 +42,7 @@ class AppUndoTest : public testing::DesktopTest {
     pointer = std::make_unique<testing::Pointer>(child->Canvas());
   }
 
-  const SceneHistory& History() { return child->Canvas().Recorder().History(); }
+  const SceneHistory& History() { return child->Canvas().Session().History(); }
 
   // The canvas pixel of a point of the screen plane (view units, y up).
   wxPoint At(double ux, double uy) {

@@ -1,5 +1,6 @@
 #include "core/document_archive.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,12 +8,15 @@
 #include <vector>
 
 #include "core/skeleton_text.h"
+#include "support/geometry_matchers.h"
 #include "tests/core/model_file_helpers.h"
 
 namespace brisel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::JointsAre;
+using testing::PointAndNormalEq;
 using testing::TempFolder;
 
 // A point whose six doubles are all different and nonzero.
@@ -265,22 +269,13 @@ TEST(ArchiveEncode, ReservedBytesAreZero) {
 
 // --- Decoding and loading ------------------------------------------------------
 
-void ExpectSamePoint(const Point3D& a, const Point3D& b) {
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.z, b.z);
-  EXPECT_EQ(a.Normal.x, b.Normal.x);
-  EXPECT_EQ(a.Normal.y, b.Normal.y);
-  EXPECT_EQ(a.Normal.z, b.Normal.z);
-}
-
 void ExpectSameRecords(const std::vector<GroupEdge>& edges, const std::vector<SkeletonSegment>& segments,
                        const std::vector<ConvPoint>& joints, const ArchiveState& original) {
   const std::vector<GroupEdge>& e0 = original.document.Sketch.StrokeSegments;
   ASSERT_EQ(edges.size(), e0.size());
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    ExpectSamePoint(edges[i].From, e0[i].From);
-    ExpectSamePoint(edges[i].To, e0[i].To);
+    EXPECT_THAT(edges[i].From, PointAndNormalEq(e0[i].From));
+    EXPECT_THAT(edges[i].To, PointAndNormalEq(e0[i].To));
   }
   const std::vector<SkeletonSegment>& s0 = original.scene.CurrentObject->Segments;
   ASSERT_EQ(segments.size(), s0.size());
@@ -292,11 +287,11 @@ void ExpectSameRecords(const std::vector<GroupEdge>& edges, const std::vector<Sk
     EXPECT_EQ(a.EndIdA, b.EndIdA);
     EXPECT_EQ(a.EndIdB, b.EndIdB);
     EXPECT_EQ(a.GroupIndex, b.GroupIndex);
-    ExpectSamePoint(a.PointA, b.PointA);
-    ExpectSamePoint(a.PointB, b.PointB);
-    ExpectSamePoint(a.Orientation, b.Orientation);
-    ExpectSamePoint(a.Axis, b.Axis);
-    ExpectSamePoint(a.CrossAxis, b.CrossAxis);
+    EXPECT_THAT(a.PointA, PointAndNormalEq(b.PointA));
+    EXPECT_THAT(a.PointB, PointAndNormalEq(b.PointB));
+    EXPECT_THAT(a.Orientation, PointAndNormalEq(b.Orientation));
+    EXPECT_THAT(a.Axis, PointAndNormalEq(b.Axis));
+    EXPECT_THAT(a.CrossAxis, PointAndNormalEq(b.CrossAxis));
     EXPECT_EQ(a.SegmentLength, b.SegmentLength);
     EXPECT_EQ(a.SegmentRotation, b.SegmentRotation);
     EXPECT_EQ(a.RadiusA, b.RadiusA);
@@ -311,16 +306,7 @@ void ExpectSameRecords(const std::vector<GroupEdge>& edges, const std::vector<Sk
     EXPECT_EQ(a.S, b.S);
     EXPECT_EQ(a.ModelType, b.ModelType);
   }
-  const std::vector<ConvPoint>& j0 = original.scene.CurrentObject->Joints;
-  ASSERT_EQ(joints.size(), j0.size());
-  for (std::size_t i = 0; i < joints.size(); ++i) {
-    EXPECT_EQ(joints[i].Kind, j0[i].Kind);
-    EXPECT_EQ(joints[i].Id, j0[i].Id);
-    EXPECT_EQ(joints[i].Position.x, j0[i].Position.x);
-    EXPECT_EQ(joints[i].Position.y, j0[i].Position.y);
-    EXPECT_EQ(joints[i].Position.z, j0[i].Position.z);
-    EXPECT_EQ(joints[i].Radius, j0[i].Radius);
-  }
+  EXPECT_THAT(joints, JointsAre(original.scene.CurrentObject->Joints));
 }
 
 TEST(ArchiveRoundTrip, SaveDecodeLoadRestoresTheRecords) {

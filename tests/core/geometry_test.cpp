@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,9 +6,13 @@
 #include "core/matrix.h"
 #include "core/point2d.h"
 #include "core/point3d.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
+
+using testing::PointEq;
+using testing::PointNear;
 
 TEST(Point2DTest, ClassifyCoversEverySide) {
   const Point2D a{0.0, 0.0};
@@ -37,9 +42,7 @@ TEST(Point2DTest, ApproxEqualBoundIsStrict) {
 }
 
 TEST(Point3DTest, CrossAndNormalized) {
-  const Point3D c = Cross({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0});
-  EXPECT_EQ(c.z, 1.0);
-  EXPECT_EQ(c.x, 0.0);
+  EXPECT_THAT(Cross({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}), PointEq({0.0, 0.0, 1.0}));
   const Point3D n = Normalized({3.0, 0.0, 4.0});
   EXPECT_DOUBLE_EQ(n.x, 0.6);
   EXPECT_DOUBLE_EQ(n.z, 0.8);
@@ -57,24 +60,17 @@ Matrix4 RotationZ(float angle) {
 
 TEST(Matrix4Test, TransformIdentityAndTranslation) {
   const Point3D p{1.5, -2.0, 3.25};
-  const Point3D same = Transform(Matrix4::Identity(), p);
-  EXPECT_EQ(same.x, p.x);
-  EXPECT_EQ(same.y, p.y);
-  EXPECT_EQ(same.z, p.z);
+  EXPECT_THAT(Transform(Matrix4::Identity(), p), PointEq(p));
   Matrix4 t = Matrix4::Identity();
   t[12] = 1.0f;
   t[13] = 2.0f;
   t[14] = -3.0f;
-  const Point3D moved = Transform(t, p);
-  EXPECT_EQ(moved.x, 2.5);
-  EXPECT_EQ(moved.y, 0.0);
-  EXPECT_EQ(moved.z, 0.25);
+  EXPECT_THAT(Transform(t, p), PointEq({2.5, 0.0, 0.25}));
 }
 
 TEST(Matrix4Test, TransformIsColumnMajor) {
-  const Point3D turned = Transform(RotationZ(static_cast<float>(M_PI / 2)), {1.0, 0.0, 0.0});
-  EXPECT_NEAR(turned.x, 0.0, 1e-7);
-  EXPECT_NEAR(turned.y, 1.0, 1e-7);
+  EXPECT_THAT(Transform(RotationZ(static_cast<float>(M_PI / 2)), {1.0, 0.0, 0.0}),
+              PointNear({0.0, 1.0, 0.0}, 1e-7));
 }
 
 TEST(Matrix4Test, DeterminantOfScaleAndShear) {
@@ -103,10 +99,7 @@ TEST(Matrix4Test, InverseUndoesAffineMap) {
   m[12] = 1.0f;
   m[13] = -4.0f;
   const Point3D p{0.5, 1.5, -2.0};
-  const Point3D back = Transform(Inverse(m), Transform(m, p));
-  EXPECT_NEAR(back.x, p.x, 1e-5);
-  EXPECT_NEAR(back.y, p.y, 1e-5);
-  EXPECT_NEAR(back.z, p.z, 1e-5);
+  EXPECT_THAT(Transform(Inverse(m), Transform(m, p)), PointNear(p, 1e-5));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/skeleton_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,53 +9,19 @@
 #include <vector>
 
 #include "core/document_archive.h"
+#include "support/finite_model.h"
+#include "support/geometry_matchers.h"
 #include "tests/core/model_file_helpers.h"
 
 namespace brisel {
 namespace {
 
+using testing::EdgesAre;
+using testing::JointsAre;
+using testing::ModelDefects;
 using testing::P;
+using testing::PointEq;
 using testing::TempFolder;
-
-void ExpectPoint(const Point3D& actual, const Point3D& expected) {
-  EXPECT_EQ(actual.x, expected.x);
-  EXPECT_EQ(actual.y, expected.y);
-  EXPECT_EQ(actual.z, expected.z);
-}
-
-void ExpectEdges(const std::vector<GroupEdge>& actual, const std::vector<GroupEdge>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    ExpectPoint(actual[i].From, expected[i].From);
-    ExpectPoint(actual[i].To, expected[i].To);
-  }
-}
-
-bool IsFinite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-void ExpectFiniteModel(const Scene& scene) {
-  for (const ModelObject& object : scene.ObjectList) {
-    for (float c : object.Color) EXPECT_TRUE(std::isfinite(c));
-    for (const SkeletonSegment& s : object.Segments) {
-      for (const Point3D& p : {s.PointA, s.PointB, s.Orientation, s.Axis, s.CrossAxis})
-        EXPECT_TRUE(IsFinite(p));
-      for (double v :
-           {s.SegmentLength, s.RadiusA, s.RadiusB, s.AlphaY, s.Beta, s.Sign, s.NormA, s.NormB, s.NormMid}) {
-        EXPECT_TRUE(std::isfinite(v));
-      }
-    }
-    for (const SkeletonGroup& group : object.Groups) {
-      for (const Point3D& corner : group.FrameCorners) EXPECT_TRUE(IsFinite(corner));
-      for (const GroupEdge& e : group.OutlineEdges) EXPECT_TRUE(IsFinite(e.From) && IsFinite(e.To));
-      for (int k : group.SegmentIndices) {
-        EXPECT_GE(k, 0);
-        EXPECT_LT(k, static_cast<int>(object.Segments.size()));
-      }
-    }
-    for (const ConvPoint& joint : object.Joints)
-      EXPECT_TRUE(IsFinite(joint.Position) && std::isfinite(joint.Radius));
-  }
-}
 
 SkeletonSegment MakeSegment(Point3D a, double radiusA, int kindA, Point3D b, double radiusB, int kindB) {
   SkeletonSegment s;
@@ -218,9 +185,9 @@ void ExpectReadSegment(const SkeletonSegment& actual, SkeletonSegment written, i
   written.AlphaX = 1.0;
   written.S = 500.0;
   Refresh(written);
-  ExpectPoint(actual.PointA, written.PointA);
-  ExpectPoint(actual.PointB, written.PointB);
-  ExpectPoint(actual.Orientation, written.Orientation);
+  EXPECT_THAT(actual.PointA, PointEq(written.PointA));
+  EXPECT_THAT(actual.PointB, PointEq(written.PointB));
+  EXPECT_THAT(actual.Orientation, PointEq(written.Orientation));
   EXPECT_EQ(actual.RadiusA, written.RadiusA);
   EXPECT_EQ(actual.RadiusB, written.RadiusB);
   EXPECT_EQ(actual.EndKindA, written.EndKindA);
@@ -232,22 +199,12 @@ void ExpectReadSegment(const SkeletonSegment& actual, SkeletonSegment written, i
   EXPECT_EQ(actual.S, 500.0);
   EXPECT_EQ(actual.ModelType, modelType);
   EXPECT_EQ(actual.GroupIndex, 0);
-  ExpectPoint(actual.Axis, written.Axis);
-  ExpectPoint(actual.CrossAxis, written.CrossAxis);
+  EXPECT_THAT(actual.Axis, PointEq(written.Axis));
+  EXPECT_THAT(actual.CrossAxis, PointEq(written.CrossAxis));
   EXPECT_EQ(actual.SegmentLength, written.SegmentLength);
   EXPECT_EQ(actual.NormA, written.NormA);
   EXPECT_EQ(actual.NormB, written.NormB);
   EXPECT_EQ(actual.NormMid, written.NormMid);
-}
-
-void ExpectJoints(const std::vector<ConvPoint>& actual, const std::vector<ConvPoint>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].Id, expected[i].Id);
-    EXPECT_EQ(actual[i].Kind, expected[i].Kind);
-    ExpectPoint(actual[i].Position, expected[i].Position);
-    EXPECT_EQ(actual[i].Radius, expected[i].Radius);
-  }
 }
 
 TEST(SkeletonTextRoundTrip, ReproducesTheScene) {
@@ -276,19 +233,19 @@ TEST(SkeletonTextRoundTrip, ReproducesTheScene) {
   ASSERT_EQ(first.Groups.size(), 2u);
   EXPECT_TRUE(first.Groups[0].HasFrame);
   for (int i = 0; i < 4; ++i)
-    ExpectPoint(first.Groups[0].FrameCorners[i], original.Groups[0].FrameCorners[i]);
+    EXPECT_THAT(first.Groups[0].FrameCorners[i], PointEq(original.Groups[0].FrameCorners[i]));
   // Segments come back in the group's order and renumbered; the loose one is gone.
   EXPECT_EQ(first.Groups[0].SegmentIndices, (std::vector<int>{0, 1}));
-  ExpectEdges(first.Groups[0].OutlineEdges, original.Groups[0].OutlineEdges);
+  EXPECT_THAT(first.Groups[0].OutlineEdges, EdgesAre(original.Groups[0].OutlineEdges));
   ASSERT_EQ(first.Segments.size(), 2u);
   ExpectReadSegment(first.Segments[0], built.firstSegments[1], 5);
   ExpectReadSegment(first.Segments[1], built.firstSegments[0], 5);
   // The writer's Frame line gives every group a frame, zero when never set.
   EXPECT_TRUE(first.Groups[1].HasFrame);
-  for (const Point3D& corner : first.Groups[1].FrameCorners) ExpectPoint(corner, P(0, 0, 0));
+  for (const Point3D& corner : first.Groups[1].FrameCorners) EXPECT_THAT(corner, PointEq(P(0, 0, 0)));
   EXPECT_TRUE(first.Groups[1].SegmentIndices.empty());
-  ExpectEdges(first.Groups[1].OutlineEdges, original.Groups[1].OutlineEdges);
-  ExpectJoints(first.Joints, original.Joints);
+  EXPECT_THAT(first.Groups[1].OutlineEdges, EdgesAre(original.Groups[1].OutlineEdges));
+  EXPECT_THAT(first.Joints, JointsAre(original.Joints));
 
   // Six decimals: 215/255 comes back rounded.
   EXPECT_NEAR(second.Color[1], kDefaultObjectColor[1], 1e-6);
@@ -299,10 +256,10 @@ TEST(SkeletonTextRoundTrip, ReproducesTheScene) {
   EXPECT_EQ(second.Groups[0].SegmentIndices, std::vector<int>{0});
   ASSERT_EQ(second.Segments.size(), 1u);
   ExpectReadSegment(second.Segments[0], built.secondSegment, 1);
-  ExpectJoints(second.Joints, built.scene.ObjectList.back().Joints);
+  EXPECT_THAT(second.Joints, JointsAre(built.scene.ObjectList.back().Joints));
 
   // Only the last object's edges remain in the stroke list.
-  ExpectEdges(document.Sketch.StrokeSegments, built.scene.ObjectList.back().Groups[0].OutlineEdges);
+  EXPECT_THAT(document.Sketch.StrokeSegments, EdgesAre(built.scene.ObjectList.back().Groups[0].OutlineEdges));
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -329,7 +286,7 @@ TEST_P(SkeletonTextParse, Reads) {
   document.Selection.SelectedGroup = 2;
   ParseSkeletonText(GetParam().text, scene, document);
   GetParam().check(scene, document);
-  ExpectFiniteModel(scene);
+  EXPECT_THAT(ModelDefects(scene), ::testing::IsEmpty());
 }
 
 const ModelObject& Only(const Scene& scene) {
@@ -361,13 +318,13 @@ const ParseCase kParseCases[] = {
        EXPECT_EQ(object.Color, (Color4{0.5f, 0.25f, 0.125f, 0.75f}));
        ASSERT_EQ(object.Groups.size(), 1u);
        EXPECT_TRUE(object.Groups[0].HasFrame);
-       ExpectPoint(object.Groups[0].FrameCorners[3], P(10, 11, 12));
+       EXPECT_THAT(object.Groups[0].FrameCorners[3], PointEq(P(10, 11, 12)));
        EXPECT_EQ(object.Groups[0].SegmentIndices, std::vector<int>{0});
        ASSERT_EQ(object.Segments.size(), 1u);
        EXPECT_EQ(object.Segments[0].SegmentLength, 2.0);
-       ExpectPoint(object.Segments[0].Axis, P(0, 1, 0));
-       ExpectPoint(object.Segments[0].CrossAxis, P(0, 0, -1));
-       ExpectEdges(object.Groups[0].OutlineEdges, {{P(1, 2, 3), P(4, 5, 6)}});
+       EXPECT_THAT(object.Segments[0].Axis, PointEq(P(0, 1, 0)));
+       EXPECT_THAT(object.Segments[0].CrossAxis, PointEq(P(0, 0, -1)));
+       EXPECT_THAT(object.Groups[0].OutlineEdges, EdgesAre({{P(1, 2, 3), P(4, 5, 6)}}));
        ASSERT_EQ(object.Joints.size(), 1u);
        EXPECT_EQ(object.Joints[0].Id, 5);
        EXPECT_EQ(object.Joints[0].Kind, 1);
@@ -402,8 +359,9 @@ const ParseCase kParseCases[] = {
      "Object\nGroup\nEdge 1 2 3 4 5 6\nObject\nGroup\nEdge 7 8 9 10 11 12\nEdge 0 0 0 1 1 1\n",
      [](const Scene& scene, const DocumentState& document) {
        ASSERT_EQ(scene.ObjectList.size(), 2u);
-       ExpectEdges(scene.ObjectList.front().Groups[0].OutlineEdges, {{P(1, 2, 3), P(4, 5, 6)}});
-       ExpectEdges(document.Sketch.StrokeSegments, {{P(7, 8, 9), P(10, 11, 12)}, {P(0, 0, 0), P(1, 1, 1)}});
+       EXPECT_THAT(scene.ObjectList.front().Groups[0].OutlineEdges, EdgesAre({{P(1, 2, 3), P(4, 5, 6)}}));
+       EXPECT_THAT(document.Sketch.StrokeSegments,
+                   EdgesAre({{P(7, 8, 9), P(10, 11, 12)}, {P(0, 0, 0), P(1, 1, 1)}}));
      }},
     {"LinesBeforeAnyObjectIgnored",
      std::string("Mat <0.5, 0.5, 0.5, 0.5>\nGroup\nFrame (1, 1, 1) (1, 1, 1) (1, 1, 1) (1, 1, 1)\n"
@@ -438,26 +396,26 @@ const ParseCase kParseCases[] = {
        EXPECT_EQ(object.Color, (Color4{0.5f, 0.25f, 0.0f, 1.0f}));
        const SkeletonGroup& group = object.Groups.at(0);
        EXPECT_TRUE(group.HasFrame);
-       ExpectPoint(group.FrameCorners[0], P(1, 2, 3));
-       ExpectPoint(group.FrameCorners[1], P(4, 5, 0));
-       ExpectPoint(group.FrameCorners[2], P(0, 0, 0));
+       EXPECT_THAT(group.FrameCorners[0], PointEq(P(1, 2, 3)));
+       EXPECT_THAT(group.FrameCorners[1], PointEq(P(4, 5, 0)));
+       EXPECT_THAT(group.FrameCorners[2], PointEq(P(0, 0, 0)));
        ASSERT_EQ(object.Segments.size(), 1u);
        const SkeletonSegment& s = object.Segments[0];
-       ExpectPoint(s.PointA, P(1, 2, 3));
+       EXPECT_THAT(s.PointA, PointEq(P(1, 2, 3)));
        EXPECT_EQ(s.RadiusA, 0.5);
        EXPECT_EQ(s.EndKindA, 1);
-       ExpectPoint(s.PointB, P(0, 0, 0));
+       EXPECT_THAT(s.PointB, PointEq(P(0, 0, 0)));
        EXPECT_EQ(s.RadiusB, 0.0);
-       ExpectPoint(s.Orientation, P(1, 0, 0));
+       EXPECT_THAT(s.Orientation, PointEq(P(1, 0, 0)));
        EXPECT_EQ(s.AlphaY, 1.0);
        EXPECT_EQ(s.Beta, 1.0);
        EXPECT_EQ(s.Sign, 1.0);
        EXPECT_DOUBLE_EQ(s.SegmentLength, std::sqrt(14.0));
-       ExpectEdges(group.OutlineEdges, {{P(1, 2, 0), P(0, 0, 0)}});
+       EXPECT_THAT(group.OutlineEdges, EdgesAre({{P(1, 2, 0), P(0, 0, 0)}}));
        ASSERT_EQ(object.Joints.size(), 1u);
        EXPECT_EQ(object.Joints[0].Id, 3);
        EXPECT_EQ(object.Joints[0].Kind, 0);
-       ExpectPoint(object.Joints[0].Position, P(0, 0, 0));
+       EXPECT_THAT(object.Joints[0].Position, PointEq(P(0, 0, 0)));
        EXPECT_EQ(object.Joints[0].Radius, 0.0);
      }},
     {"ShortLinesKeepPreviousMatModelAndFrame",
@@ -467,8 +425,8 @@ const ParseCase kParseCases[] = {
      [](const Scene& scene, const DocumentState&) {
        const ModelObject& object = Only(scene);
        EXPECT_EQ(object.Color, (Color4{0.1f, 0.25f, 0.125f, 0.75f}));
-       ExpectPoint(object.Groups.at(0).FrameCorners[0], P(9, 9, 1));
-       ExpectPoint(object.Groups.at(0).FrameCorners[3], P(4, 4, 4));
+       EXPECT_THAT(object.Groups.at(0).FrameCorners[0], PointEq(P(9, 9, 1)));
+       EXPECT_THAT(object.Groups.at(0).FrameCorners[3], PointEq(P(4, 4, 4)));
        EXPECT_EQ(ModelTypes(object), std::vector<int>{3});
      }},
     {"NonFiniteAndOverflowingNumbersAreNotSupplied",
@@ -481,27 +439,27 @@ const ParseCase kParseCases[] = {
        const ModelObject& object = Only(scene);
        EXPECT_EQ(object.Color, (Color4{1.0f, 0.84313726f, 0.0f, 0.5f}));
        const SkeletonGroup& group = object.Groups.at(0);
-       ExpectPoint(group.FrameCorners[0], P(0, 1, 2));
-       ExpectPoint(group.FrameCorners[1], P(3, 0, 4));
-       ExpectPoint(group.FrameCorners[2], P(5, 6, 0));
+       EXPECT_THAT(group.FrameCorners[0], PointEq(P(0, 1, 2)));
+       EXPECT_THAT(group.FrameCorners[1], PointEq(P(3, 0, 4)));
+       EXPECT_THAT(group.FrameCorners[2], PointEq(P(5, 6, 0)));
        ASSERT_EQ(object.Segments.size(), 2u);
        const SkeletonSegment& s = object.Segments[0];
-       ExpectPoint(s.PointA, P(0, 2, 3));
+       EXPECT_THAT(s.PointA, PointEq(P(0, 2, 3)));
        EXPECT_EQ(s.RadiusA, 0.0);
        EXPECT_EQ(s.EndKindA, 1);
-       ExpectPoint(s.PointB, P(4, 5, 6));
+       EXPECT_THAT(s.PointB, PointEq(P(4, 5, 6)));
        EXPECT_EQ(s.RadiusB, 0.5);
        EXPECT_EQ(s.EndKindB, 0);
-       ExpectPoint(s.Orientation, P(0, 0, 1));
+       EXPECT_THAT(s.Orientation, PointEq(P(0, 0, 1)));
        EXPECT_EQ(s.AlphaY, 2.0);
        EXPECT_EQ(s.Beta, 3.0);
        EXPECT_EQ(s.Sign, -1.0);
        EXPECT_EQ(object.Segments[1].ModelType, 1);
-       ExpectEdges(group.OutlineEdges, {{P(0, 1, 2), P(3, 4, 5)}});
+       EXPECT_THAT(group.OutlineEdges, EdgesAre({{P(0, 1, 2), P(3, 4, 5)}}));
        ASSERT_EQ(object.Joints.size(), 1u);
        EXPECT_EQ(object.Joints[0].Id, 0);
        EXPECT_EQ(object.Joints[0].Kind, 2);
-       ExpectPoint(object.Joints[0].Position, P(1, 0, 3));
+       EXPECT_THAT(object.Joints[0].Position, PointEq(P(1, 0, 3)));
        EXPECT_EQ(object.Joints[0].Radius, 0.0);
      }},
     {"SegmentWhoseLengthOverflowsIsSkipped",

@@ -78,7 +78,7 @@ TEST_F(FileCommandsTest, LoadFailureKeepsSceneAndSays) {
   ModelObject& kept = scene.AppendObject();
   framework.FileAnswers = {folder.File("missing.skt")};
   ImportTextCommand(scene, document, framework);
-  OpenDocument(folder.File("missing.skt"), scene, document, framework);
+  EXPECT_EQ(OpenDocument(folder.File("missing.skt"), scene, document, framework), OpenOutcome::Unreadable);
   EXPECT_THAT(framework.Messages, ElementsAre("Failed to load file!", "Failed to load file!"));
   EXPECT_EQ(scene.CurrentObject, &kept);
   EXPECT_FALSE(document.Display.SurfaceShown);
@@ -90,11 +90,11 @@ TEST_F(FileCommandsTest, SaveThenOpenRestoresTheCurrentObject) {
   object.Joints = {{0, 10, {0, 0, 0}, 0.5}, {1, 11, {2, 0, 0}, 0.5}, {0, 12, {3, 1, 0}, 0.3}};
   document.Sketch.StrokeSegments = {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}};
   const std::string path = folder.File("saved.skt");
-  ASSERT_TRUE(SaveDocument(path, scene, document, framework));
+  ASSERT_EQ(SaveDocument(path, scene, document, framework), SaveOutcome::Saved);
 
   Scene reopened;
   DocumentState reopenedDocument;
-  OpenDocument(path, reopened, reopenedDocument, framework);
+  ASSERT_EQ(OpenDocument(path, reopened, reopenedDocument, framework), OpenOutcome::Opened);
   ASSERT_EQ(reopened.ObjectList.size(), 1u);
   const ModelObject& loaded = reopened.ObjectList.front();
   ASSERT_EQ(loaded.Segments.size(), 2u);
@@ -110,7 +110,7 @@ TEST_F(FileCommandsTest, SaveThenOpenRestoresTheCurrentObject) {
 }
 
 TEST_F(FileCommandsTest, SaveToUnwritablePathReports) {
-  EXPECT_FALSE(SaveDocument(folder.File("no/dir/x.skt"), scene, document, framework));
+  EXPECT_EQ(SaveDocument(folder.File("no/dir/x.skt"), scene, document, framework), SaveOutcome::WriteFailed);
   EXPECT_THAT(framework.Messages, ElementsAre("Failed to save file!"));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notices.h"
 #include "document/file_commands.h"
 #include "editing/bend.h"
 #include "editing/block_shape.h"
@@ -129,7 +130,7 @@ class SceneHistoryTest : public ::testing::Test {
       y = static_cast<int>(std::lround(cy + ry * std::sin(angle)));
       AddStrokeSample(tracker, document, x, y);
     }
-    FinishStroke(tracker, scene, document, framework, x, y);
+    FinishStroke(tracker, scene, document, notices, framework, x, y);
   }
 
   // One action as the program brackets it.
@@ -151,13 +152,14 @@ class SceneHistoryTest : public ::testing::Test {
         document.Edit.FirstBendStroke ? document.Edit.BendSourceStroke : document.Edit.BendTargetStroke;
     list.assign(points.begin(), points.end() - 1);
     if (CompleteBendStroke(scene, document.Edit, document.Camera, points.back()) == BendStrokeResult::Bent)
-      PolygonizeCommand(scene, document, framework);
+      PolygonizeCommand(scene, document, notices, framework);
   }
 
   testing::TempFolder folder;
   Scene scene;
   DocumentState document;
   testing::RecordingFramework framework;
+  Notices notices;
   SceneHistory history;
 };
 
@@ -216,10 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SceneHistoryTest& t) {
                         t.document.Edit.CutStroke = t.Points({{0.5, 2}, {0.8, 0.5}, {1.1, -0.5}});
                         CompleteCutStroke(t.scene, t.document.Edit, t.document.Camera, {1.4, -2, 0});
-                        PolygonizeCommand(t.scene, t.document, t.framework);
+                        PolygonizeCommand(t.scene, t.document, t.notices, t.framework);
                       }},
-        OperationCase{"Merge", LoadTwoObjects,
-                      [](SceneHistoryTest& t) { MergeIntoFirstObject(t.scene, t.document, t.framework); }},
+        OperationCase{
+            "Merge", LoadTwoObjects,
+            [](SceneHistoryTest& t) { MergeIntoFirstObject(t.scene, t.document, t.notices, t.framework); }},
         OperationCase{"Mirror", LoadStickFigure,
                       [](SceneHistoryTest& t) { MirrorGroup(t.scene, t.document.Selection); }},
         OperationCase{"Clone", LoadStickFigure,
@@ -242,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"BlockShapeRepolygonized", LoadStickFigure,
                       [](SceneHistoryTest& t) {
                         MakeBlockShape(t.scene, t.document.Selection);
-                        PolygonizeCommand(t.scene, t.document, t.framework);
+                        PolygonizeCommand(t.scene, t.document, t.notices, t.framework);
                       }},
         OperationCase{"GroupParameters", LoadStickFigure,
                       [](SceneHistoryTest& t) {
@@ -270,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SceneHistoryTest& t) {
                         const std::string targets = t.folder.File("targets.obj");
                         testing::WriteFile(targets, "v 0 3 0\nv 0.5 2 0\nv -0.5 2.5 0.2\nv 0 1.5 0\n");
-                        t.framework.FileAnswers = {targets};
-                        FitMeshFile(t.scene, t.document.Selection, t.framework);
+                        FitMeshFile(targets, t.scene, t.document.Selection);
                       }},
         OperationCase{"Load", LoadTwoObjects,
                       [](SceneHistoryTest& t) {
@@ -287,7 +289,7 @@ TEST_F(SceneHistoryTest, SelectionCameraDisplayAndAnUnchangedSurfaceMakeNoStep) 
       [this] { scene.CurrentObject = nullptr; },
       [this] { document.Camera.ViewScale = 2.0; },
       [this] { document.Display.ShowSkeleton = !document.Display.ShowSkeleton; },
-      [this] { PolygonizeCommand(scene, document, framework); },  // the same mesh again
+      [this] { PolygonizeCommand(scene, document, notices, framework); },  // the same mesh again
       [this] { document.Sketch.StrokeSegments.push_back({}); },
   };
   for (const auto& action : actions) EXPECT_FALSE(Step(action));

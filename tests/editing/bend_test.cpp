@@ -1,5 +1,6 @@
 #include "editing/bend.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,11 +12,17 @@
 #include "core/matrix.h"
 #include "editing/helpers.h"
 #include "editing/object_transform.h"
+#include "support/geometry_matchers.h"
+#include "support/gesture_paths.h"
 
 namespace brisel {
 namespace {
 
 using testing::AddChainComponent;
+using testing::HasSegmentsOnTheirJoints;
+using testing::PointEq;
+using testing::PointNear;
+using testing::Points;
 
 // Rotation by a quarter turn about x (y goes to z) and its inverse, exact in float.
 Matrix4 QuarterTurnAboutX(bool inverse) {
@@ -41,31 +48,6 @@ CameraState TiltedCamera() {
     for (int c = 0; c < 3; ++c) camera.ViewRotation[4 * c + r] = static_cast<float>(rows[r][c]);
   camera.InverseViewRotation = Inverse(camera.ViewRotation);
   return camera;
-}
-
-std::vector<Point3D> Points(std::initializer_list<std::pair<double, double>> xy) {
-  std::vector<Point3D> points;
-  for (const auto& [x, y] : xy) points.push_back({x, y, 0.0});
-  return points;
-}
-
-void ExpectNear(const Point3D& actual, const Point3D& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// Every segment end sits on the joint its id names and carries its radius.
-void ExpectSegmentsOnJoints(const ModelObject& object) {
-  for (const SkeletonSegment& segment : object.Segments) {
-    const ConvPoint& a = object.Joints[static_cast<std::size_t>(object.PointIdMap.at(segment.EndIdA))];
-    const ConvPoint& b = object.Joints[static_cast<std::size_t>(object.PointIdMap.at(segment.EndIdB))];
-    ExpectNear(segment.PointA, a.Position, 0.0);
-    ExpectNear(segment.PointB, b.Position, 0.0);
-    EXPECT_EQ(segment.RadiusA, a.Radius);
-    EXPECT_EQ(segment.RadiusB, b.Radius);
-    EXPECT_NEAR(segment.SegmentLength, Length(b.Position - a.Position), 1e-12);
-  }
 }
 
 class BendTest : public ::testing::Test {
@@ -151,7 +133,7 @@ TEST_F(BendTest, TargetIsResampledToOneSamplePerSourcePoint) {
     ASSERT_EQ(Stroke(c.Target), BendStrokeResult::Bent);
     ASSERT_EQ(strokes_.BendTargetSamples.size(), c.Samples.size());
     for (std::size_t i = 0; i < c.Samples.size(); ++i)
-      ExpectNear(strokes_.BendTargetSamples[i], c.Samples[i], 1e-12);
+      EXPECT_THAT(strokes_.BendTargetSamples[i], PointNear(c.Samples[i], 1e-12));
   }
 }
 
@@ -167,7 +149,7 @@ TEST_F(BendTest, RetracedStrokeLeavesEveryJointInPlace) {
     ASSERT_EQ(object_->Joints.size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
       // The float view matrices round at about 1e-7.
-      ExpectNear(object_->Joints[k].Position, before[k].Position, 1e-5);
+      EXPECT_THAT(object_->Joints[k].Position, PointNear(before[k].Position, 1e-5));
       EXPECT_NEAR(object_->Joints[k].Radius, before[k].Radius, 1e-15);
     }
   }
@@ -182,8 +164,8 @@ TEST_F(BendTest, QuarterTurnAboutThePannedOriginCarriesJointsAndKeepsViewDepth) 
   strokes_.BendTargetSamples = Points({{3, -2}, {3, 0}});
   BendCurrentObject(scene_, strokes_, camera_);
   const Point3D expected[] = {{0, 0, 0}, {-0.5, 1, 0}, {0, 2, 0.75}, {0.5, 3, 0}, {0, 4, 0}};
-  for (std::size_t k = 0; k < 5; ++k) ExpectNear(object_->Joints[k].Position, expected[k], 1e-12);
-  ExpectSegmentsOnJoints(*object_);
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_THAT(object_->Joints[k].Position, PointNear(expected[k], 1e-12));
+  EXPECT_THAT(*object_, HasSegmentsOnTheirJoints());
 }
 
 TEST_F(BendTest, TranslationUnderATiltedViewMovesInTheViewPlaneOnly) {
@@ -196,7 +178,7 @@ TEST_F(BendTest, TranslationUnderATiltedViewMovesInTheViewPlaneOnly) {
   BendCurrentObject(scene_, strokes_, camera_);
   for (std::size_t k = 0; k < depthBefore.size(); ++k) {
     const Point3D q = Transform(camera_.ViewRotation, object_->Joints[k].Position);
-    ExpectNear(q, depthBefore[k] + Point3D{1, 2, 0}, 1e-5);
+    EXPECT_THAT(q, PointNear(depthBefore[k] + Point3D{1, 2, 0}, 1e-5));
   }
 }
 
@@ -212,7 +194,7 @@ TEST_F(BendTest, JointOnASourceMidpointWeighsOneHundredThousand) {
   const double w0 = 100000.0;
   const double w1 = 1.0 / (8.0 + 0.00001);
   const Point3D expected{(w0 * 1.0 + w1 * 2.0) / (w0 + w1), (w1 * -1.0) / (w0 + w1), 0.0};
-  ExpectNear(object_->Joints[0].Position, expected, 1e-15);
+  EXPECT_THAT(object_->Joints[0].Position, PointNear(expected, 1e-15));
   EXPECT_NE(object_->Joints[0].Position.y, 0.0);
 }
 
@@ -237,7 +219,7 @@ TEST_F(BendTest, ScalingMultipliesEveryRadiusBySAndSegmentsTakeTheirJointsRadius
     EXPECT_DOUBLE_EQ(object_->Joints[0].Radius, 0.4 * c.Factor);
     EXPECT_DOUBLE_EQ(object_->Joints[1].Radius, 0.3 * c.Factor);
     EXPECT_DOUBLE_EQ(object_->Joints[2].Radius, 0.4 * c.Factor);
-    ExpectSegmentsOnJoints(*object_);
+    EXPECT_THAT(*object_, HasSegmentsOnTheirJoints());
   }
 }
 
@@ -273,7 +255,7 @@ TEST_F(BendTest, ZeroLengthSegmentsAreLeftOutOfTheBlend) {
     BendCurrentObject(scene_, strokes_, camera_);
     for (std::size_t k = 0; k < 2; ++k) {
       const Point3D d = centres[k] - c.Pivot;
-      ExpectNear(object_->Joints[k].Position, c.Pivot + Point3D{-d.y, d.x, 0}, 1e-12);
+      EXPECT_THAT(object_->Joints[k].Position, PointNear(c.Pivot + Point3D{-d.y, d.x, 0}, 1e-12));
       // The scale comes from the first pair where both have a length: 1.
       EXPECT_DOUBLE_EQ(object_->Joints[k].Radius, 0.4) << c.Name;
     }
@@ -286,7 +268,7 @@ TEST_F(BendTest, NoUsablePairChangesNothing) {
   strokes_.BendTargetSamples = Points({{0, 0}, {3, 0}});
   BendCurrentObject(scene_, strokes_, camera_);
   for (std::size_t k = 0; k < before.size(); ++k)
-    ExpectNear(object_->Joints[k].Position, before[k].Position, 0.0);
+    EXPECT_THAT(object_->Joints[k].Position, PointEq(before[k].Position));
 }
 
 TEST_F(BendTest, TargetTooShortIsDroppedAndTheNextTargetBends) {
@@ -305,12 +287,12 @@ TEST_F(BendTest, TargetTooShortIsDroppedAndTheNextTargetBends) {
     EXPECT_FALSE(strokes_.FirstBendStroke);
     EXPECT_EQ(object_->LocalTranslation[0], 1.0f) << "not baked";
     for (std::size_t k = 0; k < before.size(); ++k)
-      ExpectNear(object_->Joints[k].Position, before[k].Position, 0.0);
+      EXPECT_THAT(object_->Joints[k].Position, PointEq(before[k].Position));
   }
   EXPECT_EQ(Stroke(Points({{0, 1}, {2, 1}, {4, 1}, {6, 1}})), BendStrokeResult::Bent);
   // Baked by one along x, then carried up by one.
   for (std::size_t k = 0; k < before.size(); ++k)
-    ExpectNear(object_->Joints[k].Position, before[k].Position + Point3D{1, 1, 0}, 1e-12);
+    EXPECT_THAT(object_->Joints[k].Position, PointNear(before[k].Position + Point3D{1, 1, 0}, 1e-12));
 }
 
 TEST_F(BendTest, TargetWithoutCurrentObjectIsDropped) {
@@ -344,15 +326,15 @@ TEST(BakeObjectTransformTest, FoldsLocalRotationAndPlanarTranslationIntoJointsOn
 
   // (x, y, z) turns to (-y, x, z), to (-y, -z, x) in view space, moves by
   // (tx, ty, 0) and turns back: (tx - y, x, z - ty).
-  ExpectNear(object.Joints[0].Position, {0.25, 1, 1.0}, 1e-7);
-  ExpectNear(object.Joints[1].Position, {0.25, 2, 0.5}, 1e-7);
+  EXPECT_THAT(object.Joints[0].Position, PointNear({0.25, 1, 1.0}, 1e-7));
+  EXPECT_THAT(object.Joints[1].Position, PointNear({0.25, 2, 0.5}, 1e-7));
   EXPECT_EQ(object.LocalRotation, Matrix4::Identity());
   EXPECT_EQ(object.LocalQuat, kIdentityQuaternion);
   EXPECT_EQ(object.LocalSpinQuat, kIdentityQuaternion);
   EXPECT_EQ(object.LocalTranslation, (std::array<float, 3>{0.0f, 0.0f, 3.0f}));
   for (std::size_t j = 0; j < segmentsBefore.size(); ++j) {
-    ExpectNear(object.Segments[j].PointA, segmentsBefore[j].PointA, 0.0);
-    ExpectNear(object.Segments[j].PointB, segmentsBefore[j].PointB, 0.0);
+    EXPECT_THAT(object.Segments[j].PointA, PointEq(segmentsBefore[j].PointA));
+    EXPECT_THAT(object.Segments[j].PointB, PointEq(segmentsBefore[j].PointB));
   }
 }
 
@@ -368,13 +350,13 @@ TEST(RefreshSegmentEndsTest, EndsFollowTheirJointsAndUnknownIdsKeepTheirEnd) {
   RefreshSegmentEnds(object);
 
   const SkeletonSegment& first = object.Segments[0];
-  ExpectNear(first.PointB, {2, 3, 1}, 0.0);
+  EXPECT_THAT(first.PointB, PointEq({2, 3, 1}));
   EXPECT_EQ(first.RadiusB, 0.8);
   EXPECT_DOUBLE_EQ(first.SegmentLength, std::sqrt(14.0));
-  ExpectNear(first.Axis, (1.0 / std::sqrt(14.0)) * Point3D{2, 3, 1}, 1e-15);
+  EXPECT_THAT(first.Axis, PointNear((1.0 / std::sqrt(14.0)) * Point3D{2, 3, 1}, 1e-15));
   const SkeletonSegment& second = object.Segments[1];
-  ExpectNear(second.PointA, {2, 3, 1}, 0.0);
-  ExpectNear(second.PointB, before.PointB, 0.0);
+  EXPECT_THAT(second.PointA, PointEq({2, 3, 1}));
+  EXPECT_THAT(second.PointB, PointEq(before.PointB));
   EXPECT_EQ(second.RadiusB, before.RadiusB);
   EXPECT_DOUBLE_EQ(second.SegmentLength, std::sqrt(4.0 + 9.0 + 1.0));
   // The normalization follows the new ends and radii.

@@ -1,5 +1,6 @@
 #include "editing/cut.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,23 +10,25 @@
 #include <utility>
 #include <vector>
 
+#include "core/notices.h"
 #include "core/skeleton_text.h"
 #include "editing/helpers.h"
 #include "sketch/joint_ids.h"
 #include "sketch/skeleton_inflation.h"
 #include "sketch/stroke_capture.h"
-#include "support/recording_framework.h"
+#include "support/finite_model.h"
+#include "support/geometry_matchers.h"
+#include "support/gesture_paths.h"
 
 namespace brisel {
 namespace {
 
 using testing::AddChainComponent;
-
-std::vector<Point3D> Points(std::initializer_list<std::pair<double, double>> xy) {
-  std::vector<Point3D> points;
-  for (const auto& [x, y] : xy) points.push_back({x, y, 0.0});
-  return points;
-}
+using testing::HasSegmentsOnTheirJoints;
+using testing::ModelDefects;
+using testing::PointEq;
+using testing::PointNear;
+using testing::Points;
 
 std::vector<int> JointIds(const ModelObject& object) {
   std::vector<int> ids;
@@ -48,41 +51,15 @@ std::vector<std::pair<int, int>> GroupPairs(const ModelObject& object, std::size
   return pairs;
 }
 
-void ExpectSamePoint(const Point3D& actual, const Point3D& expected, double tolerance = 0.0) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// What must hold after every cut: each segment joins two joints that exist,
-// sits on them with their radii and end kinds, and has a finite frame and
-// normalization; every group index names a segment.
+// What must hold after every cut: each segment joins two joints that exist
+// and sits on them with their radii and end kinds, every joint is mapped
+// to its place, every number is finite and every group index names a
+// segment.
 void ExpectConsistent(const ModelObject& object) {
-  for (const SkeletonSegment& segment : object.Segments) {
-    ASSERT_TRUE(object.PointIdMap.contains(segment.EndIdA));
-    ASSERT_TRUE(object.PointIdMap.contains(segment.EndIdB));
-    const ConvPoint& a = object.Joints.at(static_cast<std::size_t>(object.PointIdMap.at(segment.EndIdA)));
-    const ConvPoint& b = object.Joints.at(static_cast<std::size_t>(object.PointIdMap.at(segment.EndIdB)));
-    ExpectSamePoint(segment.PointA, a.Position);
-    ExpectSamePoint(segment.PointB, b.Position);
-    EXPECT_EQ(segment.RadiusA, a.Radius);
-    EXPECT_EQ(segment.RadiusB, b.Radius);
-    EXPECT_EQ(segment.EndKindA, a.Kind);
-    EXPECT_EQ(segment.EndKindB, b.Kind);
-    EXPECT_TRUE(std::isfinite(segment.SegmentLength) && std::isfinite(segment.NormA) &&
-                std::isfinite(segment.NormB) && std::isfinite(segment.NormMid));
-  }
-  for (std::size_t k = 0; k < object.Joints.size(); ++k) {
+  EXPECT_THAT(object, HasSegmentsOnTheirJoints());
+  for (std::size_t k = 0; k < object.Joints.size(); ++k)
     EXPECT_EQ(object.PointIdMap.at(object.Joints[k].Id), static_cast<int>(k));
-    EXPECT_TRUE(std::isfinite(object.Joints[k].Position.x) && std::isfinite(object.Joints[k].Position.y) &&
-                std::isfinite(object.Joints[k].Radius));
-  }
-  for (const SkeletonGroup& group : object.Groups) {
-    for (const int index : group.SegmentIndices) {
-      EXPECT_GE(index, 0);
-      EXPECT_LT(index, static_cast<int>(object.Segments.size()));
-    }
-  }
+  EXPECT_THAT(ModelDefects(object), ::testing::IsEmpty());
 }
 
 class CutTest : public ::testing::Test {
@@ -192,7 +169,7 @@ TEST_F(CutTest, CutRemovingNothingKeepsEverySegmentWithItsShape) {
       EXPECT_EQ(s.AlphaY, 2.0);
       EXPECT_EQ(s.Sign, -1.0);
       EXPECT_EQ(s.S, 300.0);
-      ExpectSamePoint(s.Orientation, {0, 0, 1});
+      EXPECT_THAT(s.Orientation, PointEq({0, 0, 1}));
       EXPECT_EQ(s.NormA, before[j].NormA);
       EXPECT_EQ(s.NormMid, before[j].NormMid);
     }
@@ -208,7 +185,7 @@ TEST_F(CutTest, CrossedJointShrinksFromItsFootToTheFarSideOfItsCircle) {
   ASSERT_EQ(object_->Joints.size(), 1u);
   // Foot (0, 0.5), far side (0, 2): the new circle is centred halfway with
   // radius (1 + 0.5) / 2; the depth stays.
-  ExpectSamePoint(object_->Joints[0].Position, {0, 1.25, 0.7});
+  EXPECT_THAT(object_->Joints[0].Position, PointEq({0, 1.25, 0.7}));
   EXPECT_EQ(object_->Joints[0].Radius, 0.75);
 }
 
@@ -230,7 +207,7 @@ TEST_F(CutTest, JointCentredOnTheStrokeLineKeepsTheHalfOnTheKeptSide) {
     RebuildPointIdMap(*object_);
     Cut(c.Stroke);
     ASSERT_EQ(object_->Joints.size(), 1u) << c.Name;
-    ExpectSamePoint(object_->Joints[0].Position, c.Centre, 1e-15);
+    EXPECT_THAT(object_->Joints[0].Position, PointNear(c.Centre, 1e-15));
     EXPECT_DOUBLE_EQ(object_->Joints[0].Radius, 0.5) << c.Name;
   }
 }
@@ -255,7 +232,7 @@ TEST_F(CutTest, CrossedJointWithoutAFootKeepsItsCircle) {
     RebuildPointIdMap(*object_);
     Cut(c.Stroke);
     ASSERT_EQ(object_->Joints.size(), 1u) << c.Name;
-    ExpectSamePoint(object_->Joints[0].Position, c.Centre);
+    EXPECT_THAT(object_->Joints[0].Position, PointEq(c.Centre));
     EXPECT_EQ(object_->Joints[0].Radius, c.Radius) << c.Name;
   }
 }
@@ -275,8 +252,8 @@ TEST_F(CutTest, OnlyTheGraphsComponentIsRebuiltFromTheGraph) {
   EXPECT_EQ(GroupPairs(*object_, 1), (std::vector<std::pair<int, int>>{{4, 5}}));
   ASSERT_EQ(object_->Segments.size(), 4u);
   for (std::size_t j = 0; j < 3; ++j) {
-    ExpectSamePoint(object_->Segments[j].PointA, before[j].PointA);
-    ExpectSamePoint(object_->Segments[j].PointB, before[j].PointB);
+    EXPECT_THAT(object_->Segments[j].PointA, PointEq(before[j].PointA));
+    EXPECT_THAT(object_->Segments[j].PointB, PointEq(before[j].PointB));
     EXPECT_EQ(object_->Segments[j].ModelType, before[j].ModelType);
   }
 
@@ -347,8 +324,8 @@ TEST_F(CutTest, CutOnALoadedTwoComponentObjectKeepsTheUntouchedComponent) {
   EXPECT_EQ(GroupPairs(*object_, 1), (std::vector<std::pair<int, int>>{{3, 4}}));
   ASSERT_EQ(object_->Segments.size(), 3u);
   for (std::size_t j = 0; j < 3; ++j) {
-    ExpectSamePoint(object_->Segments[j].PointA, before[j].PointA);
-    ExpectSamePoint(object_->Segments[j].PointB, before[j].PointB);
+    EXPECT_THAT(object_->Segments[j].PointA, PointEq(before[j].PointA));
+    EXPECT_THAT(object_->Segments[j].PointB, PointEq(before[j].PointB));
     EXPECT_EQ(object_->Segments[j].Sign, before[j].Sign);
     EXPECT_EQ(object_->Segments[j].ModelType, before[j].ModelType);
   }
@@ -356,7 +333,7 @@ TEST_F(CutTest, CutOnALoadedTwoComponentObjectKeepsTheUntouchedComponent) {
 
 TEST_F(CutTest, SketchedSecondComponentIsCutWithoutLosingTheFirst) {
   DocumentState document;
-  testing::RecordingFramework framework;
+  Notices notices;
   const auto sketch = [&](double x0) {
     // A 6 by 1 bar, outlined every half unit as a stroke would be.
     std::vector<Point3D> outline;
@@ -366,13 +343,13 @@ TEST_F(CutTest, SketchedSecondComponentIsCutWithoutLosingTheFirst) {
     for (int i = 0; i < 2; ++i) outline.push_back({x0, 1 - 0.5 * i, 0});
     object_->Groups.emplace_back();
     BuildSingleContourInput(document.Triangulation.Input, outline);
-    TriangulateCommand(scene_, document, framework);
+    TriangulateCommand(scene_, document, notices);
   };
   sketch(0);
   const std::size_t firstCount = object_->Segments.size();
   const std::vector<SkeletonSegment> first = object_->Segments;
   sketch(10);
-  ASSERT_TRUE(framework.Messages.empty()) << framework.Messages.front();
+  ASSERT_TRUE(notices.Empty()) << notices.Items().front().Text;
   ASSERT_GT(firstCount, 1u);
   ASSERT_GT(object_->Segments.size(), firstCount);
 
@@ -384,8 +361,8 @@ TEST_F(CutTest, SketchedSecondComponentIsCutWithoutLosingTheFirst) {
     const SkeletonSegment& s =
         object_->Segments.at(static_cast<std::size_t>(object_->Groups[0].SegmentIndices[j]));
     EXPECT_EQ(std::pair(s.EndIdA, s.EndIdB), std::pair(first[j].EndIdA, first[j].EndIdB));
-    ExpectSamePoint(s.PointA, first[j].PointA);
-    ExpectSamePoint(s.PointB, first[j].PointB);
+    EXPECT_THAT(s.PointA, PointEq(first[j].PointA));
+    EXPECT_THAT(s.PointB, PointEq(first[j].PointB));
   }
   ASSERT_FALSE(object_->Groups[1].SegmentIndices.empty());
   for (const int index : object_->Groups[1].SegmentIndices) {

@@ -1,5 +1,6 @@
 #include "editing/group_drag.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,12 +8,15 @@
 #include <vector>
 
 #include "helpers.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
 
 using testing::AppendJointedObject;
 using testing::MakeSegment;
+using testing::PointEq;
+using testing::PointNear;
 
 // A view turned a quarter about y: ViewRotation maps (x, y, z) to
 // (z, y, -x), its inverse (x, y, z) to (-z, y, x); both exact in floats.
@@ -41,12 +45,6 @@ ModelObject& AppendObjectWithSecondGroup(Scene& scene) {
   return object;
 }
 
-void ExpectNear(const Point3D& actual, const Point3D& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST(DragInViewPlane, MovesTheSelectedGroupInScreenAxesAndLeavesTheJoints) {
   Scene scene;
   ModelObject& object = AppendObjectWithSecondGroup(scene);
@@ -57,15 +55,16 @@ TEST(DragInViewPlane, MovesTheSelectedGroupInScreenAxesAndLeavesTheJoints) {
   // Screen (0.5, 0.25, 0) is model (0, 0.25, 0.5) under this view.
   const Point3D delta{0.0, 0.25, 0.5};
   for (const std::size_t i : {0u, 1u}) {
-    ExpectNear(object.Segments[i].PointA, before.Segments[i].PointA + delta, 0.0);
-    ExpectNear(object.Segments[i].PointB, before.Segments[i].PointB + delta, 0.0);
+    EXPECT_THAT(object.Segments[i].PointA, PointEq(before.Segments[i].PointA + delta));
+    EXPECT_THAT(object.Segments[i].PointB, PointEq(before.Segments[i].PointB + delta));
   }
   for (std::size_t c = 0; c < 4; ++c)
-    ExpectNear(object.Groups[0].FrameCorners[c], group.FrameCorners[c] + delta, 0.0);
-  ExpectNear(object.Groups[0].OutlineEdges[2].From, group.OutlineEdges[2].From + delta, 0.0);
+    EXPECT_THAT(object.Groups[0].FrameCorners[c], PointEq(group.FrameCorners[c] + delta));
+  EXPECT_THAT(object.Groups[0].OutlineEdges[2].From, PointEq(group.OutlineEdges[2].From + delta));
   EXPECT_TRUE(object.Groups[0].HasFrame);
-  ExpectNear(object.Segments[2].PointA, before.Segments[2].PointA, 0.0);  // other group
-  for (std::size_t j = 0; j < 3; ++j) ExpectNear(object.Joints[j].Position, before.Joints[j].Position, 0.0);
+  EXPECT_THAT(object.Segments[2].PointA, PointEq(before.Segments[2].PointA));  // other group
+  for (std::size_t j = 0; j < 3; ++j)
+    EXPECT_THAT(object.Joints[j].Position, PointEq(before.Joints[j].Position));
 }
 
 TEST(DragInDepth, MovesTheSelectedJointAlongTheViewAndItsSegmentEndsWithIt) {
@@ -78,13 +77,13 @@ TEST(DragInDepth, MovesTheSelectedJointAlongTheViewAndItsSegmentEndsWithIt) {
   DragInDepth(scene, joint, QuarterTurnAboutY(), display, 0.25);
 
   // Toward the viewer is model -x under this view.
-  ExpectNear(object.Joints[1].Position, {2.5, 0.0, 0.0}, 0.0);
-  ExpectNear(object.Segments[0].PointB, {2.5, 0.0, 0.0}, 0.0);
-  ExpectNear(object.Segments[1].PointA, {2.5, 0.0, 0.0}, 0.0);
+  EXPECT_THAT(object.Joints[1].Position, PointEq({2.5, 0.0, 0.0}));
+  EXPECT_THAT(object.Segments[0].PointB, PointEq({2.5, 0.0, 0.0}));
+  EXPECT_THAT(object.Segments[1].PointA, PointEq({2.5, 0.0, 0.0}));
   EXPECT_DOUBLE_EQ(object.Segments[0].SegmentLength, 1.5);
   EXPECT_EQ(object.Segments[0].RadiusB, 0.9);  // radii are not taken from the joints
   EXPECT_EQ(display.DepthOffset, 0.5);
-  ExpectNear(object.Joints[0].Position, {1.0, 0.0, 0.0}, 0.0);
+  EXPECT_THAT(object.Joints[0].Position, PointEq({1.0, 0.0, 0.0}));
 }
 
 TEST(DragInViewPlane, OfAJointPutsEverySegmentEndBackOntoItsJoint) {
@@ -93,10 +92,10 @@ TEST(DragInViewPlane, OfAJointPutsEverySegmentEndBackOntoItsJoint) {
   DragInViewPlane(scene, SelectionState{}, CameraState{}, {1.0, 1.0});  // the group leaves its joints
   DragInViewPlane(scene, SelectionState{.SelectedJoint = 0, .GroupSelection = false}, CameraState{},
                   {0.0, -1.0});
-  ExpectNear(object.Joints[0].Position, {1.0, -1.0, 0.0}, 0.0);
-  ExpectNear(object.Segments[0].PointA, {1.0, -1.0, 0.0}, 0.0);
-  ExpectNear(object.Segments[0].PointB, {3.0, 0.0, 0.0}, 0.0);
-  ExpectNear(object.Segments[1].PointB, {3.0, 2.0, 0.0}, 0.0);
+  EXPECT_THAT(object.Joints[0].Position, PointEq({1.0, -1.0, 0.0}));
+  EXPECT_THAT(object.Segments[0].PointA, PointEq({1.0, -1.0, 0.0}));
+  EXPECT_THAT(object.Segments[0].PointB, PointEq({3.0, 0.0, 0.0}));
+  EXPECT_THAT(object.Segments[1].PointB, PointEq({3.0, 2.0, 0.0}));
 }
 
 struct QuarterTurnCase {
@@ -113,10 +112,11 @@ TEST_P(QuarterTurn, TurnsAboutTheFrameAxisThroughTheFrameCentre) {
   ModelObject& object = AppendJointedObject(scene);
   const ModelObject before = object;
   RotateSelectedGroup(scene, SelectionState{.GroupSelection = false}, std::numbers::pi / 2.0, c.AxisCode);
-  ExpectNear(object.Segments[0].PointA, c.Expected, 1e-12);
-  ExpectNear(object.Segments[0].Orientation, c.ExpectedOrientation, 1e-12);
+  EXPECT_THAT(object.Segments[0].PointA, PointNear(c.Expected, 1e-12));
+  EXPECT_THAT(object.Segments[0].Orientation, PointNear(c.ExpectedOrientation, 1e-12));
   EXPECT_NEAR(object.Segments[0].SegmentLength, 2.0, 1e-12);
-  for (std::size_t j = 0; j < 3; ++j) ExpectNear(object.Joints[j].Position, before.Joints[j].Position, 0.0);
+  for (std::size_t j = 0; j < 3; ++j)
+    EXPECT_THAT(object.Joints[j].Position, PointEq(before.Joints[j].Position));
 }
 
 // Frame axes: e0 = +x, e1 = +y, e2 = +z; (1, 0, 0) is (-1, -1, 0) from the centre.
@@ -131,9 +131,9 @@ TEST(RotateSelectedGroup, TurnsTheFrameAndEdgesWithTheSegments) {
   ModelObject& object = AppendJointedObject(scene);
   RotateSelectedGroup(scene, SelectionState{}, std::numbers::pi / 2.0, kRotateAboutFrameZ);
   const auto& corners = object.Groups[0].FrameCorners;
-  ExpectNear(corners[0], {3.5, -0.5, 0}, 1e-12);  // c0 turns onto the old c1
-  ExpectNear(corners[3], {0.5, 2.5, 0}, 1e-12);
-  ExpectNear(object.Groups[0].OutlineEdges[0].To, {3.5, 2.5, 0}, 1e-12);
+  EXPECT_THAT(corners[0], PointNear({3.5, -0.5, 0}, 1e-12));  // c0 turns onto the old c1
+  EXPECT_THAT(corners[3], PointNear({0.5, 2.5, 0}, 1e-12));
+  EXPECT_THAT(object.Groups[0].OutlineEdges[0].To, PointNear({3.5, 2.5, 0}, 1e-12));
 }
 
 TEST(RotateSelectedGroup, ThreeHundredSixtyOneDegreeStepsReturnWithinRounding) {
@@ -152,15 +152,16 @@ TEST(RotateSelectedGroup, ThreeHundredSixtyOneDegreeStepsReturnWithinRounding) {
     };
     for (int step = 0; step < 360; ++step) {
       RotateSelectedGroup(scene, SelectionState{}, 0.017453292519943295, axisCode);
-      ExpectNear(centre(group), centre(start), 1e-12);
+      EXPECT_THAT(centre(group), PointNear(centre(start), 1e-12));
     }
     for (std::size_t i = 0; i < 2; ++i) {
-      ExpectNear(object.Segments[i].PointA, before.Segments[i].PointA, 1e-9);
-      ExpectNear(object.Segments[i].PointB, before.Segments[i].PointB, 1e-9);
-      ExpectNear(object.Segments[i].Orientation, before.Segments[i].Orientation, 1e-9);
+      EXPECT_THAT(object.Segments[i].PointA, PointNear(before.Segments[i].PointA, 1e-9));
+      EXPECT_THAT(object.Segments[i].PointB, PointNear(before.Segments[i].PointB, 1e-9));
+      EXPECT_THAT(object.Segments[i].Orientation, PointNear(before.Segments[i].Orientation, 1e-9));
     }
-    for (std::size_t c = 0; c < 4; ++c) ExpectNear(group.FrameCorners[c], start.FrameCorners[c], 1e-9);
-    ExpectNear(group.OutlineEdges[1].From, start.OutlineEdges[1].From, 1e-9);
+    for (std::size_t c = 0; c < 4; ++c)
+      EXPECT_THAT(group.FrameCorners[c], PointNear(start.FrameCorners[c], 1e-9));
+    EXPECT_THAT(group.OutlineEdges[1].From, PointNear(start.OutlineEdges[1].From, 1e-9));
   }
 }
 
@@ -177,8 +178,8 @@ TEST(RotateSelectedGroup, DoesNothingWithoutAUsableFrame) {
     const ModelObject before = object;
     RotateSelectedGroup(scene, SelectionState{}, 0.5, kRotateAboutFrameZ);
     for (std::size_t i = 0; i < 2; ++i) {
-      ExpectNear(object.Segments[i].PointA, before.Segments[i].PointA, 0.0);
-      ExpectNear(object.Segments[i].Orientation, before.Segments[i].Orientation, 0.0);
+      EXPECT_THAT(object.Segments[i].PointA, PointEq(before.Segments[i].PointA));
+      EXPECT_THAT(object.Segments[i].Orientation, PointEq(before.Segments[i].Orientation));
     }
   }
 }
@@ -199,11 +200,11 @@ TEST(SkeletonDrags, SelectionsOutsideTheirListsChangeNothing) {
     EXPECT_EQ(display.DepthOffset, 0.0);
     if (selection.GroupSelection) RotateSelectedGroup(scene, selection, 1.0, kRotateAboutFrameX);
     for (std::size_t i = 0; i < object.Segments.size(); ++i) {
-      ExpectNear(object.Segments[i].PointA, before.Segments[i].PointA, 0.0);
-      ExpectNear(object.Segments[i].PointB, before.Segments[i].PointB, 0.0);
+      EXPECT_THAT(object.Segments[i].PointA, PointEq(before.Segments[i].PointA));
+      EXPECT_THAT(object.Segments[i].PointB, PointEq(before.Segments[i].PointB));
     }
     for (std::size_t j = 0; j < object.Joints.size(); ++j)
-      ExpectNear(object.Joints[j].Position, before.Joints[j].Position, 0.0);
+      EXPECT_THAT(object.Joints[j].Position, PointEq(before.Joints[j].Position));
   }
 
   Scene empty;
@@ -220,7 +221,7 @@ TEST(SkeletonSpin, MeasuresANewRightDragFromWhereThePreviousOneEnded) {
   SpinDragState spin;
   // The very first move has nothing to measure from.
   EXPECT_FALSE(SkeletonSpin(scene, SelectionState{}, spin, 100, 40, false, false));
-  ExpectNear(object.Segments[0].PointA, {1, 0, 0}, 0.0);
+  EXPECT_THAT(object.Segments[0].PointA, PointEq({1, 0, 0}));
   EXPECT_EQ(spin.LastSpinDragX, 100);
   EXPECT_EQ(spin.LastSpinDragY, 40);
 
@@ -228,8 +229,8 @@ TEST(SkeletonSpin, MeasuresANewRightDragFromWhereThePreviousOneEnded) {
   EXPECT_TRUE(SkeletonSpin(scene, SelectionState{}, spin, 300, 10, false, false));
   const double a = 200.0 * std::numbers::pi / 180.0;
   // (1, 0, 0) is (-1, -1) from the centre (2, 1).
-  ExpectNear(object.Segments[0].PointA,
-             {2.0 - std::cos(a) + std::sin(a), 1.0 - std::sin(a) - std::cos(a), 0.0}, 1e-12);
+  EXPECT_THAT(object.Segments[0].PointA,
+              PointNear({2.0 - std::cos(a) + std::sin(a), 1.0 - std::sin(a) - std::cos(a), 0.0}, 1e-12));
   EXPECT_EQ(spin.LastSpinDragX, 300);
   EXPECT_EQ(spin.LastSpinDragY, 10);
 }
@@ -256,16 +257,16 @@ TEST(SkeletonDrag, MovesByTheStepFromTheAnchorAndTheReleaseResetsTheGauge) {
   display.DepthGaugeShown = true;
   Point3D anchor{1.0, 1.0, 0.0};
   SkeletonDrag(scene, SelectionState{}, CameraState{}, display, anchor, {1.5, 0.75, 0.0}, false);
-  ExpectNear(anchor, {1.5, 0.75, 0.0}, 0.0);
-  ExpectNear(object.Segments[0].PointA, {1.5, -0.25, 0.0}, 0.0);
+  EXPECT_THAT(anchor, PointEq({1.5, 0.75, 0.0}));
+  EXPECT_THAT(object.Segments[0].PointA, PointEq({1.5, -0.25, 0.0}));
 
   SkeletonDrag(scene, SelectionState{}, CameraState{}, display, anchor, {2.0, 9.0, 0.0}, true);
-  ExpectNear(object.Segments[0].PointA, {1.5, -0.25, 0.5}, 0.0);  // depth by the horizontal step
+  EXPECT_THAT(object.Segments[0].PointA, PointEq({1.5, -0.25, 0.5}));  // depth by the horizontal step
   EXPECT_EQ(display.DepthOffset, 0.5);
 
   SkeletonRelease(scene, SelectionState{}, CameraState{}, display, anchor, {2.25, 9.0, 0.0}, true);
-  ExpectNear(object.Segments[0].PointA, {1.5, -0.25, 0.75}, 0.0);
-  ExpectNear(anchor, {2.0, 9.0, 0.0}, 0.0);  // the release leaves the anchor
+  EXPECT_THAT(object.Segments[0].PointA, PointEq({1.5, -0.25, 0.75}));
+  EXPECT_THAT(anchor, PointEq({2.0, 9.0, 0.0}));  // the release leaves the anchor
   EXPECT_EQ(display.DepthOffset, 0.0);
   EXPECT_FALSE(display.DepthGaugeShown);
 }

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "core/interrupter.h"
+#include "core/notices.h"
 #include "editing/group_drag.h"
 #include "helpers.h"
 #include "implicit/convolution_field.h"
 #include "sketch/skeleton_graph_ops.h"
-#include "support/recording_framework.h"
 
 namespace brisel {
 namespace {
 
 using testing::AppendJointedObject;
 using testing::MakeSegment;
-using testing::RecordingFramework;
 
 // A quarter turn about coordinate axis 0, 1 or 2, right-handed: exact in
 // floats, so the transforms below carry no rounding of their own.
@@ -83,7 +83,8 @@ ModelObject& AppendSecondObject(Scene& scene) {
 struct MergeFixture : ::testing::Test {
   Scene scene;
   DocumentState document;
-  RecordingFramework framework;
+  Notices notices;
+  ProgressSource progress;
 };
 
 // Where the renderer shows a point q of an object, in the scene's model
@@ -144,7 +145,7 @@ TEST_P(MergedSurface, StaysWhereBothObjectsWereShown) {
     }
   }
 
-  ASSERT_TRUE(MergeIntoFirstObject(scene, document, framework).Merged);
+  ASSERT_TRUE(MergeIntoFirstObject(scene, document, notices, progress).Merged);
   ASSERT_EQ(scene.CurrentObject, &scene.ObjectList.front());
   EXPECT_EQ(first.LocalRotation, firstRotation);  // the first object's transform stays
   EXPECT_EQ(first.LocalTranslation, firstTranslation);
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, MergedSurface,
 TEST_F(MergeFixture, DropsContainedJointsAndKeepsEverySegment) {
   ModelObject& first = AppendJointedObject(scene);
   const int secondIndex = AppendSecondObject(scene).ObjectIndex;
-  const MergeResult result = MergeIntoFirstObject(scene, document, framework);
+  const MergeResult result = MergeIntoFirstObject(scene, document, notices, progress);
 
   EXPECT_TRUE(result.Merged);
   EXPECT_EQ(result.RemovedObjectIndex, secondIndex);
@@ -185,7 +186,7 @@ TEST_F(MergeFixture, ShiftsIdsConsistentlyAndRebuildsTheMap) {
   ModelObject& first = AppendJointedObject(scene);
   first.GraphBaseId = 7;
   AppendSecondObject(scene);
-  MergeIntoFirstObject(scene, document, framework);
+  MergeIntoFirstObject(scene, document, notices, progress);
 
   // Kept joints 1 and 2 get ids shifted by the first object's counter 13.
   EXPECT_EQ(first.Joints[3].Id, 14);
@@ -218,7 +219,7 @@ TEST_F(MergeFixture, ShiftsIdsConsistentlyAndRebuildsTheMap) {
 TEST_F(MergeFixture, AppendsWholeGroupsThatIndexTheAppendedSegments) {
   ModelObject& first = AppendJointedObject(scene);
   AppendSecondObject(scene);
-  MergeIntoFirstObject(scene, document, framework);
+  MergeIntoFirstObject(scene, document, notices, progress);
 
   ASSERT_EQ(first.Groups.size(), 2u);
   const SkeletonGroup& group = first.Groups[1];
@@ -239,7 +240,7 @@ TEST_F(MergeFixture, GivesCorrectIndicesWhenTheFirstObjectHasNoGroup) {
   first.Segments.push_back(MakeSegment({1, 0, 0}, {1, 1, 0}, 0.5, 0.5));
   first.Segments.push_back(MakeSegment({1, 1, 0}, {0, 1, 0}, 0.5, 0.5));
   AppendSecondObject(scene);
-  MergeIntoFirstObject(scene, document, framework);
+  MergeIntoFirstObject(scene, document, notices, progress);
   ASSERT_EQ(first.Groups.size(), 1u);
   EXPECT_EQ(first.Groups[0].SegmentIndices, (std::vector<int>{3, 4}));
   EXPECT_EQ(first.Segments[3].GroupIndex, 0);
@@ -256,7 +257,7 @@ TEST_F(MergeFixture, LeavesTheFirstObjectCurrentPolygonizedAndTheMergedOneGone) 
   document.Edit.BendSourceStroke.push_back({});
   document.Edit.BendTargetStroke.push_back({});
 
-  MergeIntoFirstObject(scene, document, framework);
+  MergeIntoFirstObject(scene, document, notices, progress);
 
   ASSERT_EQ(scene.ObjectList.size(), 2u);
   EXPECT_EQ(scene.CurrentObject, &first);
@@ -271,16 +272,16 @@ TEST_F(MergeFixture, LeavesTheFirstObjectCurrentPolygonizedAndTheMergedOneGone) 
 }
 
 TEST_F(MergeFixture, DoesNothingWithTheFirstObjectCurrentOrNoObject) {
-  EXPECT_FALSE(MergeIntoFirstObject(scene, document, framework).Merged);
+  EXPECT_FALSE(MergeIntoFirstObject(scene, document, notices, progress).Merged);
   ModelObject& first = AppendJointedObject(scene);
   AppendSecondObject(scene);
   scene.CurrentObject = &first;
-  EXPECT_FALSE(MergeIntoFirstObject(scene, document, framework).Merged);
+  EXPECT_FALSE(MergeIntoFirstObject(scene, document, notices, progress).Merged);
   EXPECT_EQ(scene.ObjectList.size(), 2u);
   EXPECT_EQ(first.Segments.size(), 2u);
   EXPECT_TRUE(first.Mesh.Indices.empty());
   EXPECT_FALSE(document.Display.SurfaceShown);
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(notices.Empty());
 }
 
 TEST_F(MergeFixture, NumbersIdsAfreshWhenAShiftWouldLeaveTheIntRange) {
@@ -290,7 +291,7 @@ TEST_F(MergeFixture, NumbersIdsAfreshWhenAShiftWouldLeaveTheIntRange) {
   second.Joints[2].Id = huge;
   second.Segments[1].EndIdB = huge;
   second.JointIdCounter = huge;
-  MergeIntoFirstObject(scene, document, framework);
+  MergeIntoFirstObject(scene, document, notices, progress);
 
   ASSERT_EQ(first.Joints.size(), 5u);
   EXPECT_NE(first.Joints[3].Id, first.Joints[4].Id);

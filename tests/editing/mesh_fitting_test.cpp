@@ -8,7 +8,6 @@
 
 #include "editing/helpers.h"
 #include "implicit/convolution_field.h"
-#include "support/recording_framework.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -339,7 +338,6 @@ class FitCommandTest : public ::testing::Test {
   ModelObject& object_;
   std::vector<Norms> before_;
   SelectionState selection_;
-  testing::RecordingFramework framework_;
   testing::TempFolder folder_;
 };
 
@@ -347,25 +345,15 @@ TEST_F(FitCommandTest, FitMeshFileFitsTheFileVertices) {
   const std::vector<Point3D> targets = {{0.5, 0.6, 0}, {1.5, 0, 0.6}, {2.5, 0.8, 0}};
   const std::string path = folder_.File("target.obj");
   testing::WriteFile(path, "v 0.5 0.6 0\nvt 0 1\nv 1.5 0 0.6\nvt 1 1\nv 2.5 0.8 0\nf 1 2 3\n");
-  framework_.FileAnswers.push_back(path);
-  FitMeshFile(scene_, selection_, framework_);
-  ASSERT_EQ(framework_.Dialogs.size(), 1u);
-  const FileDialogRequest& request = framework_.Dialogs[0];
-  EXPECT_FALSE(request.Save);
-  EXPECT_EQ(request.InitialName, "*.obj");
-  EXPECT_EQ(request.Filter, "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||");
-  EXPECT_TRUE(request.HideReadOnly);
-  EXPECT_TRUE(request.OverwritePrompt);
+  EXPECT_EQ(FitMeshFile(path, scene_, selection_).Status, FitMeshStatus::Done);
   EXPECT_EQ(NormsOf(object_), DirectFit(targets));
   EXPECT_NE(NormsOf(object_), before_);
-  EXPECT_TRUE(framework_.Messages.empty());
 }
 
 TEST_F(FitCommandTest, FitMeshFileWithoutVerticesZeroesTheGroup) {
   const std::string path = folder_.File("faces.obj");
   testing::WriteFile(path, "vn 0 0 1\nf 1 2 3\n");
-  framework_.FileAnswers.push_back(path);
-  FitMeshFile(scene_, selection_, framework_);
+  EXPECT_EQ(FitMeshFile(path, scene_, selection_).Status, FitMeshStatus::Done);
   EXPECT_EQ(NormsOf(object_), DirectFit({}));
   EXPECT_EQ(object_.Segments[0].NormA, 0.0);
 }
@@ -374,38 +362,47 @@ TEST_F(FitCommandTest, FitMeshFileLeavesTheModelWhenItCannotFit) {
   const std::string good = folder_.File("good.obj");
   const std::string bad = folder_.File("bad.obj");
   testing::WriteFile(good, "v 0.5 0.6 0\n");
-  testing::WriteFile(bad, "v 0.5 0.6\n");
+  testing::WriteFile(bad, "v 0.5 0.6 0\nv 0.5 0.6\n");
   const struct {
     const char* Name;
-    std::optional<std::string> Answer;
+    std::string Path;
     bool GroupSelection;
     int SelectedGroup;
-    const char* Diagnostic;
+    FitMeshStatus Status;
+    int BadLine;
   } cases[] = {
-      {"cancelled", std::nullopt, true, 0, ""},
-      {"missing file", folder_.File("missing.obj"), true, 0, "cannot read"},
-      {"bad vertex", bad, true, 0, "line 1"},
-      {"group selection off", good, false, 0, ""},
-      {"group outside", good, true, 5, ""},
+      {"missing file", folder_.File("missing.obj"), true, 0, FitMeshStatus::Unreadable, 0},
+      {"bad vertex", bad, true, 0, FitMeshStatus::BadVertex, 2},
+      {"group selection off", good, false, 0, FitMeshStatus::Done, 0},
+      {"group outside", good, true, 5, FitMeshStatus::Done, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    framework_ = {};
-    framework_.FileAnswers.push_back(c.Answer);
     selection_.GroupSelection = c.GroupSelection;
     selection_.SelectedGroup = c.SelectedGroup;
-    FitMeshFile(scene_, selection_, framework_);
-    EXPECT_EQ(framework_.Dialogs.size(), 1u);
+    const FitMeshOutcome outcome = FitMeshFile(c.Path, scene_, selection_);
+    EXPECT_EQ(outcome.Status, c.Status);
+    EXPECT_EQ(outcome.BadLine, c.BadLine);
     EXPECT_EQ(NormsOf(object_), before_);
-    EXPECT_NE(framework_.Diagnostics.find(c.Diagnostic), std::string::npos) << framework_.Diagnostics;
-    EXPECT_TRUE(framework_.Messages.empty());
   }
 }
 
-TEST_F(FitCommandTest, FitMeshFileWithoutCurrentObjectAsksNothing) {
+TEST_F(FitCommandTest, FitMeshFileWithoutCurrentObjectReadsNothing) {
   scene_.CurrentObject = nullptr;
-  FitMeshFile(scene_, selection_, framework_);
-  EXPECT_TRUE(framework_.Dialogs.empty());
+  EXPECT_EQ(FitMeshFile(folder_.File("missing.obj"), scene_, selection_).Status, FitMeshStatus::Done);
+  EXPECT_EQ(NormsOf(object_), before_);
+}
+
+TEST(FitMeshDiagnostic, IsTheLineTheLogIsTold) {
+  const struct {
+    FitMeshOutcome Outcome;
+    std::string Text;
+  } cases[] = {
+      {{FitMeshStatus::Done, 0}, ""},
+      {{FitMeshStatus::Unreadable, 0}, "Fitting: cannot read /a/b.obj\n"},
+      {{FitMeshStatus::BadVertex, 7}, "Fitting: bad vertex in /a/b.obj at line 7\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitMeshDiagnostic(c.Outcome, "/a/b.obj"), c.Text);
 }
 
 TEST_F(FitCommandTest, FitOutlineFitsTheOutlineEndPoints) {

@@ -1,5 +1,6 @@
 #include "editing/mirror_clone.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,18 +8,20 @@
 #include "editing/group_drag.h"
 #include "helpers.h"
 #include "sketch/skeleton_graph_ops.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
 
 using testing::AppendJointedObject;
 using testing::MakeSegment;
+using testing::PointEq;
 
-double Coordinate(const Point3D& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
-
-void ExpectReflected(const Point3D& copy, const Point3D& source, int k) {
-  for (int c = 0; c < 3; ++c)
-    EXPECT_EQ(Coordinate(copy, c), c == k ? -Coordinate(source, c) : Coordinate(source, c));
+// The point with coordinate k (0 for x, 1 for y, 2 for z) negated.
+Point3D Reflected(Point3D p, int k) {
+  double& coordinate = k == 0 ? p.x : k == 1 ? p.y : p.z;
+  coordinate = -coordinate;
+  return p;
 }
 
 struct MirrorCase {
@@ -50,19 +53,20 @@ TEST_P(MirrorAxis, ReflectsSegmentsEdgesAndFrameInOneCoordinatePlane) {
   for (std::size_t i = 0; i < 2; ++i) {
     const SkeletonSegment& mirrored = object.Segments[i + 2];
     const SkeletonSegment& source = before.Segments[i];
-    ExpectReflected(mirrored.PointA, source.PointA, k);
-    ExpectReflected(mirrored.PointB, source.PointB, k);
-    ExpectReflected(mirrored.Orientation, source.Orientation, k);
+    EXPECT_THAT(mirrored.PointA, PointEq(Reflected(source.PointA, k)));
+    EXPECT_THAT(mirrored.PointB, PointEq(Reflected(source.PointB, k)));
+    EXPECT_THAT(mirrored.Orientation, PointEq(Reflected(source.Orientation, k)));
     EXPECT_EQ(mirrored.GroupIndex, 0);  // shares the source group's profile
     EXPECT_DOUBLE_EQ(mirrored.SegmentLength, source.SegmentLength);
     EXPECT_EQ(mirrored.RadiusA, source.RadiusA);
   }
-  for (std::size_t c = 0; c < 4; ++c) ExpectReflected(copy.FrameCorners[c], source.FrameCorners[c], k);
+  for (std::size_t c = 0; c < 4; ++c)
+    EXPECT_THAT(copy.FrameCorners[c], PointEq(Reflected(source.FrameCorners[c], k)));
   EXPECT_TRUE(copy.HasFrame);
   ASSERT_EQ(copy.OutlineEdges.size(), 4u);
   for (std::size_t e = 0; e < 4; ++e) {
-    ExpectReflected(copy.OutlineEdges[e].From, source.OutlineEdges[e].From, k);
-    ExpectReflected(copy.OutlineEdges[e].To, source.OutlineEdges[e].To, k);
+    EXPECT_THAT(copy.OutlineEdges[e].From, PointEq(Reflected(source.OutlineEdges[e].From, k)));
+    EXPECT_THAT(copy.OutlineEdges[e].To, PointEq(Reflected(source.OutlineEdges[e].To, k)));
   }
   // The source stays as it was.
   for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(object.Segments[i].PointA.x, before.Segments[i].PointA.x);
@@ -130,8 +134,8 @@ TEST(CloneGroup, GivesAnIdenticalCopyOnJointsOfItsOwn) {
   const SkeletonGroup& copy = object.Groups[1];
   ASSERT_EQ(copy.SegmentIndices, (std::vector<int>{2, 3}));
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(Length(object.Segments[i + 2].PointA - before.Segments[i].PointA), 0.0);
-    EXPECT_EQ(Length(object.Segments[i + 2].PointB - before.Segments[i].PointB), 0.0);
+    EXPECT_THAT(object.Segments[i + 2].PointA, PointEq(before.Segments[i].PointA));
+    EXPECT_THAT(object.Segments[i + 2].PointB, PointEq(before.Segments[i].PointB));
     EXPECT_EQ(object.Segments[i + 2].NormA, before.Segments[i].NormA);
   }
   EXPECT_TRUE(copy.HasFrame);
@@ -154,8 +158,8 @@ TEST(CopiedGroups, StayWhenASourceJointIsDragged) {
 
     EXPECT_EQ(object.Segments[0].PointB.y, 1.5) << mirror;  // the source followed its joint
     for (std::size_t i = 0; i < copies.size(); ++i) {
-      EXPECT_EQ(Length(object.Segments[i + 2].PointA - copies[i].PointA), 0.0) << mirror;
-      EXPECT_EQ(Length(object.Segments[i + 2].PointB - copies[i].PointB), 0.0) << mirror;
+      EXPECT_THAT(object.Segments[i + 2].PointA, PointEq(copies[i].PointA)) << mirror;
+      EXPECT_THAT(object.Segments[i + 2].PointB, PointEq(copies[i].PointB)) << mirror;
     }
   }
 }
@@ -173,7 +177,7 @@ TEST(CloneGroup, ThenAGroupDragMovesOnlyTheCopy) {
   EXPECT_EQ(object.Groups[0].FrameCorners[0].x, 0.5);
   EXPECT_EQ(object.Groups[1].FrameCorners[0].x, 1.5);
   for (std::size_t j = 0; j < object.Joints.size(); ++j)
-    EXPECT_EQ(Length(object.Joints[j].Position - before.Joints[j].Position), 0.0);
+    EXPECT_THAT(object.Joints[j].Position, PointEq(before.Joints[j].Position));
 }
 
 TEST(CloneGroup, IndexesCopiesByTheirPositionWhenTheLastGroupIsEmpty) {

@@ -1,18 +1,21 @@
 #include "editing/picking.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "editing/attachment.h"
-#include "support/recording_framework.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
 
-using testing::RecordingFramework;
+using testing::PointEq;
+using testing::PointNear;
 
 constexpr int kWindowSize = 200;  // pixels; the ortho box is 10 units wide: 20 pixels per unit
 
@@ -64,12 +67,6 @@ ModelObject TriangleObject() {
   return object;
 }
 
-void ExpectNear(const Point3D& actual, const Point3D& expected, double tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST(IntersectRayTriangle, FollowsTheCulledMollerTrumboreTest) {
   struct Case {
     Point3D Origin, Direction, T0, T1, T2;
@@ -104,16 +101,16 @@ TEST(IntersectRayTriangle, FollowsTheCulledMollerTrumboreTest) {
 TEST(UnprojectWindowPoint, InvertsTheOrthographicView) {
   const PickMatrices matrices{SceneModelview(Matrix4::Identity(), 1.0), OrthoProjection(), {0, 0, 200, 200}};
   // The window centre on the near plane lies 13 units in front of the pivot.
-  ExpectNear(UnprojectWindowPoint(100, 100, 0, matrices), {0, 0, 13}, 1e-9);
+  EXPECT_THAT(UnprojectWindowPoint(100, 100, 0, matrices), PointNear({0, 0, 13}, 1e-9));
   // Half way to the right edge, a quarter down, depth 0.5 (eye z -24.5).
-  ExpectNear(UnprojectWindowPoint(150, 50, 0.5, matrices), {2.5, -2.5, -12.5}, 1e-9);
+  EXPECT_THAT(UnprojectWindowPoint(150, 50, 0.5, matrices), PointNear({2.5, -2.5, -12.5}, 1e-9));
 }
 
 TEST(UnprojectWindowPoint, GivesTheOriginWhenItCannotUnproject) {
   PickMatrices singular{{}, OrthoProjection(), {0, 0, 200, 200}};
-  ExpectNear(UnprojectWindowPoint(150, 50, 0.5, singular), {0, 0, 0}, 0.0);
+  EXPECT_THAT(UnprojectWindowPoint(150, 50, 0.5, singular), PointEq({0, 0, 0}));
   PickMatrices noViewport{SceneModelview(Matrix4::Identity(), 1.0), OrthoProjection(), {0, 0, 0, 0}};
-  ExpectNear(UnprojectWindowPoint(150, 50, 0.5, noViewport), {0, 0, 0}, 0.0);
+  EXPECT_THAT(UnprojectWindowPoint(150, 50, 0.5, noViewport), PointEq({0, 0, 0}));
 }
 
 TEST(PickModelview, IsTheViewsPivotZoomAndRotation) {
@@ -163,7 +160,7 @@ TEST_P(PickAtKnownPixel, FindsThePointDrawnUnderTheCursor) {
   Point3D hit;
   hit.Normal = {7, 8, 9};
   EXPECT_EQ(PickSurface(c.X, c.Y, &object, &hit, Matrices(c.ViewRotation, c.ViewScale), camera), 1);
-  ExpectNear(hit, {0, -1, 0}, 1e-9);
+  EXPECT_THAT(hit, PointNear({0, -1, 0}, 1e-9));
   EXPECT_EQ(hit.Normal.x, 7.0);  // the pick computes no normal
 }
 
@@ -208,7 +205,7 @@ TEST(PickSurface, MissesOutsideTheSilhouetteAndLeavesTheOutputAlone) {
   Point3D out{5, 6, 7};
   // (10, 10) is (-4.5, 4.5) in view units, far from the triangle.
   EXPECT_EQ(PickSurface(10, 10, &object, &out, Matrices(Matrix4::Identity(), 1.0), CameraState{}), 0);
-  ExpectNear(out, {5, 6, 7}, 0.0);
+  EXPECT_THAT(out, PointEq({5, 6, 7}));
 }
 
 TEST(PickSurface, NeverHitsATriangleFromBehind) {
@@ -230,7 +227,7 @@ TEST(PickSurface, ReturnsTheNearestOfSeveralHitsWithTheirCount) {
   object.Mesh.Indices = {0, 1, 2, 3, 4, 5};
   Point3D out;
   EXPECT_EQ(PickSurface(100, 120, &object, &out, Matrices(Matrix4::Identity(), 1.0), CameraState{}), 2);
-  ExpectNear(out, {0, -1, 2}, 1e-9);
+  EXPECT_THAT(out, PointNear({0, -1, 2}, 1e-9));
 }
 
 TEST(PickSurface, SkipsTrianglesMarkedUnusedOrNamingMissingVertices) {
@@ -238,7 +235,7 @@ TEST(PickSurface, SkipsTrianglesMarkedUnusedOrNamingMissingVertices) {
   object.Mesh.Indices = {-1, 1, 2, 0, 1, 9, 0, 1, 2};
   Point3D out;
   EXPECT_EQ(PickSurface(100, 120, &object, &out, Matrices(Matrix4::Identity(), 1.0), CameraState{}), 1);
-  ExpectNear(out, {0, -1, 0}, 1e-9);
+  EXPECT_THAT(out, PointNear({0, -1, 0}, 1e-9));
 }
 
 TEST(PickSurface, ReportsMissingInputAndAnEmptyMeshAsNoHit) {
@@ -258,7 +255,6 @@ TEST(PickSurface, ReportsMissingInputAndAnEmptyMeshAsNoHit) {
 struct AttachmentFixture : ::testing::Test {
   Scene scene;
   DocumentState document;
-  RecordingFramework framework;
   const PickMatrices matrices = Matrices(Matrix4::Identity(), 1.0);
 
   AttachmentFixture() {
@@ -276,49 +272,54 @@ TEST_F(AttachmentFixture, APressOnTheObjectStoresTheHitPointAndGivesTheTitle) {
   document.Sketch.AttachComponents = true;
   const auto title = PickAttachmentOnPress(scene, document, matrices, 100, 120);
   ASSERT_TRUE(title.has_value());
-  ExpectNear(document.Sketch.HitPoint, {0, -1, 0}, 1e-9);
+  EXPECT_THAT(document.Sketch.HitPoint, PointNear({0, -1, 0}, 1e-9));
   EXPECT_EQ(*title, HitPointTitle(document.Sketch.HitPoint));
   EXPECT_TRUE(document.Sketch.AttachComponents);
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
 TEST_F(AttachmentFixture, APressThatMissesSwitchesAttachmentOffSilently) {
   document.Sketch.AttachComponents = true;
   EXPECT_FALSE(PickAttachmentOnPress(scene, document, matrices, 10, 10).has_value());
   EXPECT_FALSE(document.Sketch.AttachComponents);
-  ExpectNear(document.Sketch.HitPoint, {9, 9, 9}, 0.0);
+  EXPECT_THAT(document.Sketch.HitPoint, PointEq({9, 9, 9}));
 }
 
 TEST_F(AttachmentFixture, APressWithAttachmentOffPicksNothing) {
   EXPECT_FALSE(PickAttachmentOnPress(scene, document, matrices, 100, 120).has_value());
-  ExpectNear(document.Sketch.HitPoint, {9, 9, 9}, 0.0);
+  EXPECT_THAT(document.Sketch.HitPoint, PointEq({9, 9, 9}));
 }
 
 TEST_F(AttachmentFixture, ACtrlReleaseOnTheObjectStartsAnAttachedSketch) {
   document.Display.SurfaceShown = true;
   document.Sketch.OutlineDone = true;
   document.Sketch.StrokeSegments.push_back({});
-  EXPECT_TRUE(PickAttachmentOnRelease(scene, document, framework, matrices, 100, 120));
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 100, 120), ReleasePick::Attached);
   EXPECT_TRUE(document.Sketch.AttachComponents);
-  ExpectNear(document.Sketch.HitPoint, {0, -1, 0}, 1e-9);
+  EXPECT_THAT(document.Sketch.HitPoint, PointNear({0, -1, 0}, 1e-9));
   // The document side of "&Sketch" ran.
   EXPECT_FALSE(document.Display.SurfaceShown);
   EXPECT_FALSE(document.Sketch.OutlineDone);
   EXPECT_TRUE(document.Sketch.StrokeSegments.empty());
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
-TEST_F(AttachmentFixture, ACtrlReleaseThatMissesSaysSoAndChangesNothing) {
+TEST_F(AttachmentFixture, ACtrlReleaseThatMissesIsNoHitAndChangesNothing) {
   document.Display.SurfaceShown = true;
-  EXPECT_FALSE(PickAttachmentOnRelease(scene, document, framework, matrices, 10, 10));
-  EXPECT_EQ(framework.Messages, (std::vector<std::string>{"No Hit, :("}));
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 10, 10), ReleasePick::NoHit);
   EXPECT_FALSE(document.Sketch.AttachComponents);
   EXPECT_TRUE(document.Display.SurfaceShown);
-  ExpectNear(document.Sketch.HitPoint, {9, 9, 9}, 0.0);
+  EXPECT_THAT(document.Sketch.HitPoint, PointEq({9, 9, 9}));
 
   scene.CurrentObject = nullptr;
-  EXPECT_FALSE(PickAttachmentOnRelease(scene, document, framework, matrices, 100, 120));
-  EXPECT_EQ(framework.Messages.size(), 2u);
+  EXPECT_EQ(PickAttachmentOnRelease(scene, document, matrices, 100, 120), ReleasePick::NoHit);
+  EXPECT_FALSE(document.Sketch.AttachComponents);
+}
+
+TEST(ReleasePickText, IsWhatTheUserIsToldAfterTheRelease) {
+  const struct {
+    ReleasePick Pick;
+    std::string_view Text;
+  } cases[] = {{ReleasePick::Attached, ""}, {ReleasePick::NoHit, "No Hit, :("}};
+  for (const auto& c : cases) EXPECT_EQ(ReleasePickText(c.Pick), c.Text);
 }
 
 }  // namespace

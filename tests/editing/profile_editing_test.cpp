@@ -1,5 +1,6 @@
 #include "editing/profile_editing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "editing/helpers.h"
 #include "implicit/convolution_field.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
@@ -14,16 +16,9 @@ namespace {
 using testing::AppendObjectWith;
 using testing::AppendTwoGroupObject;
 using testing::MakeSegment;
+using testing::PointsAre;
 
 constexpr double kTwoPi = 6.283185307179586;
-
-void ExpectSamePoints(const std::vector<Point2D>& actual, const std::vector<Point2D>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].x, expected[i].x);
-    EXPECT_EQ(actual[i].y, expected[i].y);
-  }
-}
 
 // The radius of the curve editor's closed curve at angle theta: n pieces of
 // equal angle, each a Bézier in the angle from its start value to the next
@@ -77,7 +72,7 @@ TEST(GroupProfile, GroupWithoutProfileOpensAsCircleAndStoresIt) {
   EXPECT_EQ(group.Profile, std::vector<double>(16, 1.0));
   EXPECT_EQ(group.ProfileStride, 2);
   EXPECT_TRUE(group.HasFrame);
-  ExpectSamePoints(group.ProfilePoints, edited.Polyline);
+  EXPECT_THAT(group.ProfilePoints, PointsAre(edited.Polyline));
   EXPECT_EQ(object.Segments[0].ModelType, kModelProfileQuadratic);
   EXPECT_EQ(object.Segments[1].ModelType, kModelProfileQuadratic);
   EXPECT_EQ(object.Segments[0].NormA, normA);  // the section does not change the normalization
@@ -106,7 +101,7 @@ TEST(GroupProfile, CubicProfileReopensAsStored) {
   EXPECT_EQ(reopened->PieceCount, 8);
   EXPECT_TRUE(reopened->Cubic);
   EXPECT_EQ(reopened->Values, curve.Values);
-  ExpectSamePoints(reopened->Polyline, curve.Polyline);
+  EXPECT_THAT(reopened->Polyline, PointsAre(curve.Polyline));
 }
 
 // The stored values are the curve the editor drew: a profiled segment's field

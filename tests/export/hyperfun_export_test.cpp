@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "sketch/helpers.h"
-#include "support/recording_framework.h"
 
 namespace brisel {
 namespace {
@@ -193,41 +192,6 @@ TEST_F(ExportFileTest, OtherExtensionLeavesAnEmptyFile) {
 TEST_F(ExportFileTest, UncreatableFileWritesNothing) {
   EXPECT_FALSE(WriteSkeletonExport(Path("missing/model.hf").string(), Zigzag()));
   EXPECT_FALSE(fs::exists(Path("missing")));
-}
-
-TEST_F(ExportFileTest, CommandAsksForAFileAndWritesTheLastOutline) {
-  DocumentState document;
-  document.Triangulation.OutlineTriangles = Zigzag();
-  testing::RecordingFramework framework;
-  framework.FileAnswers.push_back(Path("shape.hf").string());
-  ExportSkeletonCommand(document, framework);
-
-  ASSERT_EQ(framework.Dialogs.size(), 1u);
-  const FileDialogRequest& request = framework.Dialogs[0];
-  EXPECT_TRUE(request.Save);
-  EXPECT_EQ(request.InitialName, "");
-  EXPECT_EQ(request.Filter, "Hyperfun files (*.hf)|*.hf|Text files (*.txt)|*.txt|All files (*.*)|*.*||");
-  EXPECT_FALSE(request.OverwritePrompt);
-  EXPECT_EQ(ReadFile(Path("shape.hf")), FormatHyperFunProgram(document.Triangulation.OutlineTriangles));
-  EXPECT_TRUE(framework.Messages.empty());
-}
-
-TEST_F(ExportFileTest, CancelledCommandWritesNothingAndSaysNothing) {
-  DocumentState document;
-  testing::RecordingFramework framework;
-  framework.FileAnswers.push_back(std::nullopt);
-  ExportSkeletonCommand(document, framework);
-  EXPECT_EQ(framework.Dialogs.size(), 1u);
-  EXPECT_TRUE(framework.Messages.empty());
-  EXPECT_TRUE(fs::is_empty(Path("")));
-}
-
-TEST_F(ExportFileTest, FailedCommandSaysNothing) {
-  DocumentState document;
-  testing::RecordingFramework framework;
-  framework.FileAnswers.push_back(Path("missing/shape.txt").string());
-  ExportSkeletonCommand(document, framework);
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "implicit/polygonization_driver.h"
 #include "support/model_builders.h"
-#include "support/recording_framework.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -84,8 +83,9 @@ TEST(ObjWriterTest, WrittenFacesWindOutward) {
   testing::TempFolder folder;
   Scene scene;
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});
-  testing::RecordingFramework framework;
-  PolygonizeObject(scene, FieldKind::Fast, framework);
+  Notices notices;
+  ProgressSource progress;
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   const std::string path = folder.File("capsule.obj");
   ASSERT_EQ(WriteObj(path, scene), 0);
 

@@ -19,6 +19,7 @@
 #include "implicit/polygonization_driver.h"
 #include "implicit/polygonizer.h"
 #include "support/model_builders.h"
+#include "support/notice_texts.h"
 
 namespace brisel {
 namespace {
@@ -474,15 +475,6 @@ TEST(FastPolygonizerTest, NestedAndConcurrentRunsGiveTheSameMesh) {
   ExpectSameOutcome(expected, second);
 }
 
-// The messages among the notices, in order.
-std::vector<std::string> MessagesOf(const Notices& notices) {
-  std::vector<std::string> messages;
-  for (const Notices::Notice& notice : notices.Items()) {
-    if (notice.What == Notices::Kind::Message) messages.push_back(notice.Text);
-  }
-  return messages;
-}
-
 TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   Scene scene;
   DocumentState document;
@@ -513,7 +505,7 @@ TEST(FastPolygonizerTest, DriverEnginesBuildTheSameMesh) {
   EXPECT_EQ(referenceFigures.Cubes, 0);  // the reference keeps no count of them
   EXPECT_EQ(referenceFigures.Triangles, figures.Triangles);
   EXPECT_GT(referenceFigures.Evaluations, 0);
-  EXPECT_TRUE(MessagesOf(notices).empty());
+  EXPECT_TRUE(testing::MessagesOf(notices).empty());
 }
 
 // Hands out scripted interrupters and keeps a record of each run.
@@ -567,7 +559,7 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughItsSource) {
   ExpectProgressRisesWithinZeroToOne(finishing.Runs[0].Fractions);
   EXPECT_EQ(1.0, finishing.Runs[0].Fractions.back());
   EXPECT_FALSE(scene.CurrentObject->Mesh.Empty());
-  EXPECT_TRUE(MessagesOf(finished).empty());
+  EXPECT_TRUE(testing::MessagesOf(finished).empty());
 
   for (const PolygonizerEngine engine : {PolygonizerEngine::Fast, PolygonizerEngine::Reference}) {
     ScriptedProgress cancelling;
@@ -580,7 +572,7 @@ TEST(FastPolygonizerTest, DriverShowsProgressAndCancelsThroughItsSource) {
     EXPECT_TRUE(cancelling.Runs[0].Ended);
     EXPECT_EQ(2, cancelling.Runs[0].Polls);
     EXPECT_TRUE(scene.CurrentObject->Mesh.Empty());
-    EXPECT_EQ(std::vector<std::string>{"aborted"}, MessagesOf(cancelled));
+    EXPECT_EQ(std::vector<std::string>{"aborted"}, testing::MessagesOf(cancelled));
   }
 }
 

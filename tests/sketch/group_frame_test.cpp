@@ -1,5 +1,6 @@
 #include "sketch/group_frame.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,15 +9,12 @@
 
 #include "core/scene.h"
 #include "core/skeleton_segment.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
 
-void ExpectNear(const Point3D& actual, const Point3D& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
-}
+using testing::PointNear;
 
 std::vector<GroupEdge> ClosedOutline(const std::vector<Point3D>& points) {
   std::vector<GroupEdge> edges;
@@ -60,15 +58,15 @@ class GroupFrameTest : public ::testing::Test {
 
 TEST_F(GroupFrameTest, KeyFiveStretchesAlongTheSecondAxisOnly) {
   EXPECT_TRUE(Key('5'));
-  ExpectNear(Segment().PointA, {0, 2.55, 0});
-  ExpectNear(Segment().PointB, {2, 2.55, 0});
+  EXPECT_THAT(Segment().PointA, PointNear({0, 2.55, 0}, 1e-12));
+  EXPECT_THAT(Segment().PointB, PointNear({2, 2.55, 0}, 1e-12));
   EXPECT_EQ(Segment().RadiusA, 0.5);
   EXPECT_EQ(Segment().RadiusB, 0.25);
   EXPECT_DOUBLE_EQ(Segment().SegmentLength, 2.0);
-  ExpectNear(Group().OutlineEdges[0].From, {-1, 0.9, 0});
-  ExpectNear(Group().OutlineEdges[2].From, {3, 3.1, 0});
-  ExpectNear(Group().FrameCorners[0], {-1.4, 0.68, 0});
-  ExpectNear(Group().FrameCorners[3], {3.4, 3.32, 0});
+  EXPECT_THAT(Group().OutlineEdges[0].From, PointNear({-1, 0.9, 0}, 1e-12));
+  EXPECT_THAT(Group().OutlineEdges[2].From, PointNear({3, 3.1, 0}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[0], PointNear({-1.4, 0.68, 0}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[3], PointNear({3.4, 3.32, 0}, 1e-12));
 }
 
 TEST_F(GroupFrameTest, KeyOneEnlargesAllDirectionsAndTheRadii) {
@@ -76,22 +74,22 @@ TEST_F(GroupFrameTest, KeyOneEnlargesAllDirectionsAndTheRadii) {
   UpdateSegmentFrame(Segment());
   Group().OutlineEdges[0].From.z = 1;
   EXPECT_TRUE(Key('1'));
-  ExpectNear(Segment().PointA, {-0.1, 2.55, 0});
-  ExpectNear(Segment().PointB, {2.1, 2.55, 1.1});
+  EXPECT_THAT(Segment().PointA, PointNear({-0.1, 2.55, 0}, 1e-12));
+  EXPECT_THAT(Segment().PointB, PointNear({2.1, 2.55, 1.1}, 1e-12));
   EXPECT_DOUBLE_EQ(Segment().RadiusA, 0.55);
   EXPECT_DOUBLE_EQ(Segment().RadiusB, 0.275);
   EXPECT_NEAR(Segment().SegmentLength, std::hypot(2.2, 1.1), 1e-12);
   EXPECT_NEAR(Segment().Axis.z, 1.1 / std::hypot(2.2, 1.1), 1e-12);
   // The outline and the frame take only the planar part.
-  ExpectNear(Group().OutlineEdges[0].From, {-1.2, 0.9, 1});
-  ExpectNear(Group().FrameCorners[1], {3.64, 0.68, 0});
+  EXPECT_THAT(Group().OutlineEdges[0].From, PointNear({-1.2, 0.9, 1}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[1], PointNear({3.64, 0.68, 0}, 1e-12));
 }
 
 TEST_F(GroupFrameTest, FrameCentreStaysForEveryKey) {
   for (const char key : {'1', '2', '3', '4', '5', '6'}) {
     Segment().PointA = {1, 2, 0};
     EXPECT_TRUE(Key(key));
-    ExpectNear(Segment().PointA, {1, 2, 0});
+    EXPECT_THAT(Segment().PointA, PointNear({1, 2, 0}, 1e-12));
   }
 }
 
@@ -103,8 +101,8 @@ TEST_F(GroupFrameTest, KeysNeedAGroupWithASegment) {
   Group().SegmentIndices.clear();
   EXPECT_TRUE(Key('1'));
   EXPECT_TRUE(Key('n'));
-  ExpectNear(Group().OutlineEdges[0].From, before);
-  ExpectNear(Group().FrameCorners[0], {-1.4, 0.8, 0});
+  EXPECT_THAT(Group().OutlineEdges[0].From, PointNear(before, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[0], PointNear({-1.4, 0.8, 0}, 1e-12));
   EXPECT_FALSE(Key('7'));
   EXPECT_FALSE(Key('x'));
 }
@@ -116,10 +114,10 @@ TEST_F(GroupFrameTest, FitOnASquareGivesATurnedSquareFrameOfOnePointTwoTimesItsS
   EXPECT_TRUE(Group().HasFrame);
   // First axis from the centre (2, 2) towards the first vertex, second across
   // it; the square's half diagonal sqrt 2 grows to 1.2 sqrt 2 along both.
-  ExpectNear(Group().FrameCorners[0], {4.4, 2, 0});
-  ExpectNear(Group().FrameCorners[1], {2, -0.4, 0});
-  ExpectNear(Group().FrameCorners[2], {2, 4.4, 0});
-  ExpectNear(Group().FrameCorners[3], {-0.4, 2, 0});
+  EXPECT_THAT(Group().FrameCorners[0], PointNear({4.4, 2, 0}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[1], PointNear({2, -0.4, 0}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[2], PointNear({2, 4.4, 0}, 1e-12));
+  EXPECT_THAT(Group().FrameCorners[3], PointNear({-0.4, 2, 0}, 1e-12));
 }
 
 TEST_F(GroupFrameTest, ScalingWithoutAFrameFitsOneFirst) {
@@ -130,19 +128,19 @@ TEST_F(GroupFrameTest, ScalingWithoutAFrameFitsOneFirst) {
   // Fitted around the vertex mean (1, 2), first axis towards (-1, 1).
   const Point3D centre = 0.25 * (Group().FrameCorners[0] + Group().FrameCorners[1] + Group().FrameCorners[2] +
                                  Group().FrameCorners[3]);
-  ExpectNear(centre, {1, 2, 0});
+  EXPECT_THAT(centre, PointNear({1, 2, 0}, 1e-12));
   const Point3D first = Normalized(Group().FrameCorners[1] - Group().FrameCorners[0]);
-  ExpectNear(first, Normalized(Point3D{-2, -1, 0}));
-  ExpectNear(Segment().PointA, {0, 2.5, 0});
+  EXPECT_THAT(first, PointNear(Normalized(Point3D{-2, -1, 0}), 1e-12));
+  EXPECT_THAT(Segment().PointA, PointNear({0, 2.5, 0}, 1e-12));
 }
 
 TEST_F(GroupFrameTest, GroupWithoutOutlineScalesAboutTheOriginAlongTheCoordinateAxes) {
   Group().OutlineEdges.clear();
   ScaleGroup(*object_, 0, 2.0, 3.0, 4.0);
-  ExpectNear(Segment().PointA, {0, 7.5, 0});
-  ExpectNear(Segment().PointB, {4, 7.5, 0});
+  EXPECT_THAT(Segment().PointA, PointNear({0, 7.5, 0}, 1e-12));
+  EXPECT_THAT(Segment().PointB, PointNear({4, 7.5, 0}, 1e-12));
   EXPECT_DOUBLE_EQ(Segment().RadiusA, 2.0);
-  ExpectNear(Group().FrameCorners[0], {-2.8, 2.4, 0});
+  EXPECT_THAT(Group().FrameCorners[0], PointNear({-2.8, 2.4, 0}, 1e-12));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "core/document_state.h"
 #include "core/scene.h"
-#include "sketch/poly_commands.h"
-#include "support/recording_framework.h"
+#include "sketch/poly_outline.h"
+#include "support/notice_texts.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -26,6 +26,10 @@ TriangulationInput Sentinel() {
   return input;
 }
 
+void ExpectDone(const PolyFileOutcome& outcome) {
+  EXPECT_EQ(outcome.Status, PolyFileStatus::Done) << outcome.Problem;
+}
+
 void ExpectSentinel(const TriangulationInput& input) {
   EXPECT_EQ(input.Points, Sentinel().Points);
   EXPECT_EQ(input.Segments, Sentinel().Segments);
@@ -35,23 +39,20 @@ void ExpectSentinel(const TriangulationInput& input) {
 
 TEST(PolyFileTest, VertexLineIsScaledByTenOnReadingAndWrittenAsHeld) {
   testing::TempFolder folder;
-  testing::RecordingFramework framework;
   const std::string source = folder.File("in.poly");
   testing::WriteFile(source, "1 2 0 0\n0 1.5 2\n0 0\n0\n");
   TriangulationInput input;
-  ASSERT_TRUE(ReadPolyFile(source, input, framework));
+  ExpectDone(ReadPolyFile(source, input));
   EXPECT_EQ(input.Points, (std::vector<double>{15.0, 20.0}));
 
   const std::string target = folder.File("out.poly");
-  ASSERT_TRUE(WritePolyFile(target, input, framework));
+  ExpectDone(WritePolyFile(target, input));
   EXPECT_EQ(testing::ReadFile(target), "1 2 0 0\n0 15.000000 20.000000 \n0 0\n0\n");
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
 TEST(PolyFileTest, ReadsVerticesSegmentsHolesAndOneAttribute) {
-  testing::RecordingFramework framework;
   TriangulationInput ring;
-  ASSERT_TRUE(ReadPolyFile(kData + "/square_ring.poly", ring, framework));
+  ExpectDone(ReadPolyFile(kData + "/square_ring.poly", ring));
   const std::vector<double> corners = {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 3, 1, 3, 3, 1, 3};
   ASSERT_EQ(ring.Points.size(), corners.size());
   for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_DOUBLE_EQ(ring.Points[i], corners[i]) << i;
@@ -65,29 +66,27 @@ TEST(PolyFileTest, ReadsVerticesSegmentsHolesAndOneAttribute) {
 
   // Markers after the first attribute and on the segment lines are ignored.
   TriangulationInput triangle;
-  ASSERT_TRUE(ReadPolyFile(kData + "/triangle_with_attribute.poly", triangle, framework));
+  ExpectDone(ReadPolyFile(kData + "/triangle_with_attribute.poly", triangle));
   EXPECT_EQ(triangle.Points, (std::vector<double>{0, 0, 10, 0, 0, 10}));
   EXPECT_EQ(triangle.NumberOfPointAttributes, 1);
   EXPECT_EQ(triangle.PointAttributes, (std::vector<double>{5.0, 2.5, -10.0}));
   EXPECT_EQ(triangle.Segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));
   EXPECT_TRUE(triangle.Holes.empty());
-  EXPECT_TRUE(framework.Messages.empty());
 }
 
 TEST(PolyFileTest, WrittenFileReadsBackTenTimesLarger) {
   testing::TempFolder folder;
-  testing::RecordingFramework framework;
   TriangulationInput ring;
-  ASSERT_TRUE(ReadPolyFile(kData + "/square_ring.poly", ring, framework));
+  ExpectDone(ReadPolyFile(kData + "/square_ring.poly", ring));
   const std::string path = folder.File("ring.poly");
-  ASSERT_TRUE(WritePolyFile(path, ring, framework));
+  ExpectDone(WritePolyFile(path, ring));
   const std::string text = testing::ReadFile(path);
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "8 2 0 0\n0 0.000000 0.000000 \n");
   EXPECT_NE(text.find("\n8 0\n0 0 1 \n"), std::string::npos);
   EXPECT_NE(text.find("\n1\n0 2.000000 2.000000 \n"), std::string::npos);
 
   TriangulationInput again;
-  ASSERT_TRUE(ReadPolyFile(path, again, framework));
+  ExpectDone(ReadPolyFile(path, again));
   ASSERT_EQ(again.Points.size(), ring.Points.size());
   for (std::size_t i = 0; i < ring.Points.size(); ++i) EXPECT_DOUBLE_EQ(again.Points[i], 10 * ring.Points[i]);
   EXPECT_EQ(again.Segments, ring.Segments);
@@ -96,15 +95,27 @@ TEST(PolyFileTest, WrittenFileReadsBackTenTimesLarger) {
 
 TEST(PolyFileTest, UnopenableFilesAreReportedAndChangeNothing) {
   testing::TempFolder folder;
-  testing::RecordingFramework framework;
   TriangulationInput input = Sentinel();
-  const std::string missing = folder.File("missing.poly");
-  EXPECT_FALSE(ReadPolyFile(missing, input, framework));
+  EXPECT_EQ(ReadPolyFile(folder.File("missing.poly"), input).Status, PolyFileStatus::Unreadable);
   ExpectSentinel(input);
   const std::string unwritable = folder.File("no/such/folder/out.poly");
-  EXPECT_FALSE(WritePolyFile(unwritable, input, framework));
-  EXPECT_EQ(framework.Messages,
-            (std::vector<std::string>{" Can't load  file: " + missing, " Can't load  file: " + unwritable}));
+  EXPECT_EQ(WritePolyFile(unwritable, input).Status, PolyFileStatus::Unwritable);
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(PolyFileTest, EveryOutcomeHasTheTextTheUserIsShown) {
+  const std::string path = "/somewhere/outline.poly";
+  const struct {
+    PolyFileOutcome Outcome;
+    std::string Text;
+  } cases[] = {
+      {{PolyFileStatus::Done, {}}, ""},
+      {{PolyFileStatus::Unreadable, {}}, " Can't load  file: /somewhere/outline.poly"},
+      {{PolyFileStatus::Unwritable, {}}, " Can't load  file: /somewhere/outline.poly"},
+      {{PolyFileStatus::Malformed, "line 2: expected 3 numbers"},
+       "The file /somewhere/outline.poly is not a valid .poly file (line 2: expected 3 numbers)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PolyFileText(c.Outcome, path), c.Text);
 }
 
 struct MalformedCase {
@@ -123,15 +134,13 @@ TEST_P(MalformedPolyTest, IsReportedAndLeavesTheRecordUnchanged) {
   EXPECT_NE(parse.Problem.find(bad.Problem), std::string::npos) << parse.Problem;
 
   testing::TempFolder folder;
-  testing::RecordingFramework framework;
   const std::string path = folder.File("bad.poly");
   testing::WriteFile(path, bad.Text);
   TriangulationInput input = Sentinel();
-  EXPECT_FALSE(ReadPolyFile(path, input, framework));
+  const PolyFileOutcome read = ReadPolyFile(path, input);
+  EXPECT_EQ(read.Status, PolyFileStatus::Malformed);
+  EXPECT_EQ(read.Problem, parse.Problem);
   ExpectSentinel(input);
-  ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_NE(framework.Messages[0].find(path), std::string::npos);
-  EXPECT_NE(framework.Messages[0].find(parse.Problem), std::string::npos);
 }
 
 const std::string kTriangleTail = "0 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n";
@@ -174,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
             "line 2: longer than 1024 characters"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
 
-class PolyCommandTest : public ::testing::Test {
+class PolyOutlineTest : public ::testing::Test {
  protected:
-  PolyCommandTest() {
+  PolyOutlineTest() {
     scene_.AppendObject();
     document_.Edit.BendSourceStroke = {{1, 1, 0}};
     document_.Edit.BendTargetStroke = {{2, 2, 0}};
@@ -185,22 +194,13 @@ class PolyCommandTest : public ::testing::Test {
 
   Scene scene_;
   DocumentState document_;
-  testing::RecordingFramework framework_;
+  Notices notices_;
+  ProgressSource progress_;
 };
 
-TEST_F(PolyCommandTest, LoadTriangulatesTheFileAndShowsTheSurface) {
-  framework_.FileAnswers.push_back(kData + "/square_ring.poly");
-  LoadPolyCommand(scene_, document_, framework_);
-
-  ASSERT_EQ(framework_.Dialogs.size(), 1u);
-  const FileDialogRequest& dialog = framework_.Dialogs[0];
-  EXPECT_FALSE(dialog.Save);
-  EXPECT_EQ(dialog.InitialName, "*.poly");
-  EXPECT_EQ(dialog.Filter, "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||");
-  EXPECT_TRUE(dialog.HideReadOnly);
-  EXPECT_TRUE(dialog.OverwritePrompt);
-
-  EXPECT_TRUE(framework_.Messages.empty());
+TEST_F(PolyOutlineTest, LoadTriangulatesTheFileAndShowsTheSurface) {
+  ExpectDone(LoadPolyOutline(kData + "/square_ring.poly", scene_, document_, notices_, progress_));
+  EXPECT_TRUE(testing::MessagesOf(notices_).empty());
   EXPECT_TRUE(document_.Sketch.OutlineDone);
   EXPECT_EQ(document_.Triangulation.SleeveTriangles.size(), 8u);
   EXPECT_EQ(scene_.CurrentObject->SkeletonGraph.Nodes.size(), 8u);
@@ -214,42 +214,15 @@ TEST_F(PolyCommandTest, LoadTriangulatesTheFileAndShowsTheSurface) {
   EXPECT_TRUE(document_.Edit.BendTargetSamples.empty());
 }
 
-TEST_F(PolyCommandTest, CancelledOrUnreadableLoadChangesNothing) {
+TEST_F(PolyOutlineTest, UnreadableFileChangesNothingAndSaysNothingElse) {
   testing::TempFolder folder;
-  framework_.FileAnswers.push_back(std::nullopt);
-  framework_.FileAnswers.push_back(folder.File("missing.poly"));
-  for (int attempt = 0; attempt < 2; ++attempt) LoadPolyCommand(scene_, document_, framework_);
-  EXPECT_EQ(framework_.Dialogs.size(), 2u);
-  EXPECT_EQ(framework_.Messages,
-            std::vector<std::string>{" Can't load  file: " + folder.File("missing.poly")});
+  EXPECT_EQ(LoadPolyOutline(folder.File("missing.poly"), scene_, document_, notices_, progress_).Status,
+            PolyFileStatus::Unreadable);
+  EXPECT_TRUE(notices_.Empty());
   EXPECT_TRUE(document_.Triangulation.Input.Points.empty());
   EXPECT_TRUE(document_.Triangulation.OutlineTriangles.empty());
   EXPECT_FALSE(document_.Display.SurfaceShown);
   EXPECT_EQ(document_.Edit.BendSourceStroke.size(), 1u);
-}
-
-TEST_F(PolyCommandTest, SaveWritesTheInputRecord) {
-  testing::TempFolder folder;
-  document_.Triangulation.Input.Points = {0, 0, 1, 0, 0, 1.5};
-  document_.Triangulation.Input.Segments = {0, 1, 1, 2, 2, 0};
-  document_.Triangulation.Input.Holes = {0.25, 0.25};
-  framework_.FileAnswers.push_back(folder.File("saved.poly"));
-  SavePolyCommand(document_, framework_);
-  ASSERT_EQ(framework_.Dialogs.size(), 1u);
-  EXPECT_TRUE(framework_.Dialogs[0].Save);
-  EXPECT_EQ(framework_.Dialogs[0].Filter, "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||");
-  EXPECT_EQ(testing::ReadFile(folder.File("saved.poly")),
-            "3 2 0 0\n"
-            "0 0.000000 0.000000 \n"
-            "1 1.000000 0.000000 \n"
-            "2 0.000000 1.500000 \n"
-            "3 0\n"
-            "0 0 1 \n"
-            "1 1 2 \n"
-            "2 2 0 \n"
-            "1\n"
-            "0 0.250000 0.250000 \n");
-  EXPECT_TRUE(framework_.Messages.empty());
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 #include "sketch/skeleton_extraction.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/scene.h"
 #include "sketch/helpers.h"
 #include "sketch/skeleton_graph_ops.h"
 #include "sketch/skeleton_inflation.h"
+#include "support/geometry_matchers.h"
 
 namespace brisel {
 namespace {
@@ -18,6 +21,8 @@ namespace {
 using testing::HandTriangulation;
 using testing::LoadTriangulation;
 using testing::MakeJoint;
+using testing::PointEq;
+using testing::PointNear;
 
 constexpr double kTolerance = 1e-12;
 
@@ -33,12 +38,6 @@ struct Extraction {
   }
 };
 
-void ExpectPoint(const Point3D& actual, double x, double y, double z) {
-  EXPECT_NEAR(actual.x, x, kTolerance);
-  EXPECT_NEAR(actual.y, y, kTolerance);
-  EXPECT_NEAR(actual.z, z, kTolerance);
-}
-
 TEST(ExtractSkeletonTest, ConvexQuadrilateralGivesTwoEarJointsAndOneSegment) {
   Extraction run(testing::Rhombus(), 10);
   ExtractSkeleton(run.Object, run.Document);
@@ -50,8 +49,8 @@ TEST(ExtractSkeletonTest, ConvexQuadrilateralGivesTwoEarJointsAndOneSegment) {
   EXPECT_EQ(second.Kind, Terminal);
   EXPECT_EQ(first.Id, 10);
   EXPECT_EQ(second.Id, 11);
-  ExpectPoint(first.Position, -0.75, 0.0, 0.0);
-  ExpectPoint(second.Position, 0.75, 0.0, 0.0);
+  EXPECT_THAT(first.Position, PointNear({-0.75, 0.0, 0.0}, kTolerance));
+  EXPECT_THAT(second.Position, PointNear({0.75, 0.0, 0.0}, kTolerance));
   EXPECT_NEAR(first.Radius, 1.25, kTolerance);
   EXPECT_NEAR(second.Radius, 1.25, kTolerance);
   EXPECT_EQ(run.Object.PointIdMap.at(10), 0);
@@ -59,8 +58,7 @@ TEST(ExtractSkeletonTest, ConvexQuadrilateralGivesTwoEarJointsAndOneSegment) {
 
   // The triangles keep their circles for the export.
   const TriangleRecord& triangle = run.Document.Triangulation.OutlineTriangles[1];
-  EXPECT_NEAR(triangle.CircleCentre.x, 0.75, kTolerance);
-  EXPECT_NEAR(triangle.CircleCentre.y, 0.0, kTolerance);
+  EXPECT_THAT(triangle.CircleCentre, PointNear(Vec2{0.75, 0.0}, kTolerance));
   EXPECT_NEAR(triangle.CircleRadius, 1.25, kTolerance);
 
   ASSERT_EQ(run.Object.Segments.size(), 1u);
@@ -93,8 +91,9 @@ TEST_P(SquareTest, GivesOneJointAndNoSegment) {
   EXPECT_EQ(joint.Kind, Terminal);
   EXPECT_NEAR(joint.Radius, c.Side / std::sqrt(2.0), 1e-9);
   const double half = 0.5 * c.Side;
-  ExpectPoint(joint.Position, std::cos(c.Angle) * half - std::sin(c.Angle) * half,
-              std::sin(c.Angle) * half + std::cos(c.Angle) * half, 0.0);
+  EXPECT_THAT(joint.Position, PointNear({std::cos(c.Angle) * half - std::sin(c.Angle) * half,
+                                         std::sin(c.Angle) * half + std::cos(c.Angle) * half, 0.0},
+                                        kTolerance));
   EXPECT_EQ(run.Object.SkeletonGraph.NodeCount, 1);
   EXPECT_TRUE(run.Object.Segments.empty());
   EXPECT_TRUE(run.Object.Groups[0].SegmentIndices.empty());
@@ -216,28 +215,44 @@ struct CircleChain {
   }
 };
 
-TEST(ExtractSkeletonTest, EarInsideALargerCircleDropsTheLargerCircle) {
-  // Chain: small ear inside the big sleeve circle, then a far ear.
-  CircleChain run({{0.5, 0.5, Terminal}, {0.0, 2.0, Sleeve}, {10.0, 0.5, Terminal}});
+struct ContainedCircleCase {
+  std::string Name;
+  std::vector<CircleChain::Circle> Chain;
+  std::vector<int> JointIds;
+  std::vector<std::pair<int, int>> SegmentEnds;  // EndIdA, EndIdB of each segment
+};
+
+class ContainedCircleTest : public ::testing::TestWithParam<ContainedCircleCase> {};
+
+TEST_P(ContainedCircleTest, IsDroppedAndTheSegmentsPassItBy) {
+  const ContainedCircleCase& c = GetParam();
+  CircleChain run(c.Chain);
   ExtractSkeleton(run.Object, run.Document);
-  EXPECT_EQ(run.JointIds(), (std::vector<int>{0, 2}));
-  ASSERT_EQ(run.Object.Segments.size(), 1u);
-  EXPECT_EQ(run.Object.Segments[0].EndIdA, 0);
-  EXPECT_EQ(run.Object.Segments[0].EndIdB, 2);
+  EXPECT_EQ(run.JointIds(), c.JointIds);
+  std::vector<std::pair<int, int>> ends;
+  for (const SkeletonSegment& segment : run.Object.Segments)
+    ends.emplace_back(segment.EndIdA, segment.EndIdB);
+  EXPECT_EQ(ends, c.SegmentEnds);
 }
 
-TEST(ExtractSkeletonTest, SleeveInsideALargerCircleIsDropped) {
-  // Chain: far ear, big sleeve, small sleeve inside it, far ear.
-  CircleChain run({{-10.0, 0.5, Terminal}, {0.0, 2.0, Sleeve}, {0.5, 0.5, Sleeve}, {10.0, 0.5, Terminal}});
-  ExtractSkeleton(run.Object, run.Document);
-  EXPECT_EQ(run.JointIds(), (std::vector<int>{1, 0, 3}));
-  // The big sleeve breaks the radius trend of the ears, so the
-  // simplification keeps it between them.
-  ASSERT_EQ(run.Object.Segments.size(), 2u);
-  EXPECT_EQ(run.Object.Segments[0].EndIdB, 1);
-  EXPECT_EQ(run.Object.Segments[1].EndIdA, 1);
-  EXPECT_EQ(run.Object.Segments[1].EndIdB, 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContainedCircleTest,
+    ::testing::Values(
+        // Chain: small ear inside the big sleeve circle, then a far ear. The
+        // larger circle goes.
+        ContainedCircleCase{"EarInsideALargerCircleDropsTheLargerCircle",
+                            {{0.5, 0.5, Terminal}, {0.0, 2.0, Sleeve}, {10.0, 0.5, Terminal}},
+                            {0, 2},
+                            {{0, 2}}},
+        // Chain: far ear, big sleeve, small sleeve inside it, far ear. The big
+        // sleeve breaks the radius trend of the ears, so the simplification
+        // keeps it between them.
+        ContainedCircleCase{
+            "SleeveInsideALargerCircleIsDropped",
+            {{-10.0, 0.5, Terminal}, {0.0, 2.0, Sleeve}, {0.5, 0.5, Sleeve}, {10.0, 0.5, Terminal}},
+            {1, 0, 3},
+            {{0, 1}, {1, 3}}}),
+    [](const ::testing::TestParamInfo<ContainedCircleCase>& info) { return info.param.Name; });
 
 TEST(ExtractSkeletonTest, CircleWhoseNodeCannotBeContractedStaysAJoint) {
   // Six sleeve circles along x; circle 1 lies inside circle 0 and is
@@ -293,11 +308,10 @@ TEST_P(FlatTriangleTest, GetsTheCircleOnItsLongestEdge) {
 
   ExtractSkeleton(object, document);
   ASSERT_EQ(object.Joints.size(), 1u);
-  ExpectPoint(object.Joints[0].Position, c.CentreX, c.CentreY, 0.0);
+  EXPECT_THAT(object.Joints[0].Position, PointNear({c.CentreX, c.CentreY, 0.0}, kTolerance));
   EXPECT_NEAR(object.Joints[0].Radius, c.Radius, kTolerance);
   const TriangleRecord& stored = document.Triangulation.OutlineTriangles[0];
-  EXPECT_EQ(stored.CircleCentre.x, 7.0);
-  EXPECT_EQ(stored.CircleCentre.y, 7.0);
+  EXPECT_THAT(stored.CircleCentre, PointEq(Vec2{7.0, 7.0}));
   EXPECT_NEAR(stored.CircleRadius, c.Radius, kTolerance);
 }
 
@@ -336,10 +350,10 @@ TEST(ExtractSkeletonTest, JointsArePlacedThroughPanAndInverseViewRotation) {
 
   // (-0.75, 0) - (1, 2, 3 in z) = (-1.75, -2, -3), turned back to (3, -2, -1.75).
   ASSERT_EQ(run.Object.Joints.size(), 2u);
-  ExpectPoint(run.Object.Joints[0].Position, 3.0, -2.0, -1.75);
-  ExpectPoint(run.Object.Joints[1].Position, 3.0, -2.0, -0.25);
+  EXPECT_THAT(run.Object.Joints[0].Position, PointNear({3.0, -2.0, -1.75}, kTolerance));
+  EXPECT_THAT(run.Object.Joints[1].Position, PointNear({3.0, -2.0, -0.25}, kTolerance));
   ASSERT_EQ(run.Object.Segments.size(), 1u);
-  ExpectPoint(run.Object.Segments[0].Orientation, -1.0, 0.0, 0.0);
+  EXPECT_THAT(run.Object.Segments[0].Orientation, PointNear({-1.0, 0.0, 0.0}, kTolerance));
   EXPECT_EQ(run.Object.Segments[0].SegmentRotation, camera.ViewRotation);
 }
 
@@ -371,21 +385,29 @@ TEST(ExtractSkeletonTest, SmoothingWithoutCurrentObjectDoesNothing) {
   EXPECT_EQ(document.Triangulation.OutlineTriangles[0].CircleRadius, 0.0);
 }
 
-TEST(ExtractSkeletonTest, EmptyClassListsAddNothing) {
-  Extraction run(testing::HandTriangulation{});
+struct NothingCase {
+  std::string Name;
+  HandTriangulation Shape;
+};
+
+class ExtractNothingTest : public ::testing::TestWithParam<NothingCase> {};
+
+// Triangles of no class (no neighbours) have no circle to become a joint.
+TEST_P(ExtractNothingTest, AddsNoJointAndNoSegment) {
+  Extraction run(GetParam().Shape);
   ExtractSkeleton(run.Object, run.Document);
+  for (const TriangleRecord& triangle : run.Document.Triangulation.OutlineTriangles)
+    EXPECT_EQ(triangle.Kind, kKindNone);
   EXPECT_TRUE(run.Object.Joints.empty());
   EXPECT_TRUE(run.Object.Segments.empty());
   EXPECT_TRUE(run.Object.PointIdMap.empty());
 }
 
-TEST(ExtractSkeletonTest, SingleTriangleWithoutNeighboursGivesNoJoint) {
-  Extraction run(testing::HandTriangulation{{{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}});
-  ExtractSkeleton(run.Object, run.Document);
-  EXPECT_EQ(run.Document.Triangulation.OutlineTriangles[0].Kind, kKindNone);
-  EXPECT_TRUE(run.Object.Joints.empty());
-  EXPECT_TRUE(run.Object.Segments.empty());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractNothingTest,
+                         ::testing::Values(NothingCase{"EmptyClassLists", {}},
+                                           NothingCase{"SingleTriangleWithoutNeighbours",
+                                                       {{{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}}}}),
+                         [](const ::testing::TestParamInfo<NothingCase>& info) { return info.param.Name; });
 
 struct SimplifyCase {
   std::string Name;

@@ -1,5 +1,6 @@
 #include "sketch/skeleton_inflation.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +9,15 @@
 
 #include "core/skeleton_segment.h"
 #include "sketch/helpers.h"
+#include "support/geometry_matchers.h"
 #include "support/model_builders.h"
-#include "support/recording_framework.h"
+#include "support/notice_texts.h"
 
 namespace brisel {
 namespace {
 
 using testing::MakeJoint;
+using testing::PointNear;
 
 constexpr double kTolerance = 1e-12;
 
@@ -28,12 +31,6 @@ void TurnViewAboutY(CameraState& camera) {
   camera.InverseViewRotation[0] = camera.InverseViewRotation[10] = 0.0f;
   camera.InverseViewRotation[8] = -1.0f;
   camera.InverseViewRotation[2] = 1.0f;
-}
-
-void ExpectPoint(const Point3D& actual, double x, double y, double z) {
-  EXPECT_NEAR(actual.x, x, kTolerance);
-  EXPECT_NEAR(actual.y, y, kTolerance);
-  EXPECT_NEAR(actual.z, z, kTolerance);
 }
 
 // An object with the given groups, joints 0 ... n-1 and the edges between
@@ -63,8 +60,8 @@ TEST(BuildSkeletonSegmentsTest, SegmentsTakeTheJointsAndTheView) {
   ASSERT_EQ(object.Segments.size(), 2u);
   EXPECT_EQ(document.Selection.SelectedGroup, 1);
   const SkeletonSegment& s = object.Segments[1];
-  ExpectPoint(s.PointA, 2, 0, 0);
-  ExpectPoint(s.PointB, 2, 3, 0);
+  EXPECT_THAT(s.PointA, PointNear({2, 0, 0}, kTolerance));
+  EXPECT_THAT(s.PointB, PointNear({2, 3, 0}, kTolerance));
   EXPECT_EQ(s.RadiusA, 0.75);
   EXPECT_EQ(s.RadiusB, 1.0);
   EXPECT_EQ(s.EndKindA, Sleeve);
@@ -75,8 +72,8 @@ TEST(BuildSkeletonSegmentsTest, SegmentsTakeTheJointsAndTheView) {
   EXPECT_EQ(s.Sign, 1.0);
   EXPECT_EQ(s.SegmentRotation, document.Camera.ViewRotation);
   // The viewing direction in object space, as seen through the turned view.
-  ExpectPoint(s.Orientation, -1, 0, 0);
-  ExpectPoint(s.Axis, 0, 1, 0);
+  EXPECT_THAT(s.Orientation, PointNear({-1, 0, 0}, kTolerance));
+  EXPECT_THAT(s.Axis, PointNear({0, 1, 0}, kTolerance));
   EXPECT_NEAR(s.SegmentLength, 3.0, kTolerance);
 
   SkeletonSegment reference = testing::MakeSegment({2, 0, 0}, {2, 3, 0}, 0.75, 1.0, Sleeve, Junction);
@@ -96,7 +93,7 @@ TEST(BuildSkeletonSegmentsTest, NegativeSketchMakesSubtractingSegments) {
   ASSERT_EQ(object.Segments.size(), 2u);
   for (const SkeletonSegment& s : object.Segments) EXPECT_EQ(s.Sign, -1.0);
   EXPECT_EQ(object.Joints[1].Radius, 0.75);
-  ExpectPoint(object.Joints[1].Position, 2, 0, 0);
+  EXPECT_THAT(object.Joints[1].Position, PointNear({2, 0, 0}, kTolerance));
 }
 
 struct ShortCase {
@@ -189,9 +186,9 @@ TEST(BuildSkeletonSegmentsTest, AttachedComponentsMoveTheSegmentEndsToTheHitDept
   document.Sketch.HitPoint = {1, 0, 0};
   BuildSkeletonSegments(object, document);
   ASSERT_EQ(object.Segments.size(), 2u);
-  ExpectPoint(object.Segments[0].PointA, 1, 0, 0);
-  ExpectPoint(object.Segments[0].PointB, 3, 0, 0);
-  ExpectPoint(object.Joints[0].Position, 0, 0, 0);
+  EXPECT_THAT(object.Segments[0].PointA, PointNear({1, 0, 0}, kTolerance));
+  EXPECT_THAT(object.Segments[0].PointB, PointNear({3, 0, 0}, kTolerance));
+  EXPECT_THAT(object.Joints[0].Position, PointNear({0, 0, 0}, kTolerance));
 }
 
 TEST(BuildSkeletonSegmentsTest, WithoutGroupsOnlyTheEdgesAreEmptied) {
@@ -224,12 +221,12 @@ TEST(ConvertSketchLineTest, StrokeBecomesAChainOfThinSegments) {
     EXPECT_EQ(s.EndKindB, kinds[i].second) << i;
     EXPECT_EQ(s.RadiusA, 0.2);
     EXPECT_EQ(s.RadiusB, 0.2);
-    ExpectPoint(s.Orientation, -1, 0, 0);
+    EXPECT_THAT(s.Orientation, PointNear({-1, 0, 0}, kTolerance));
   }
   // (1, 2, 0) -> (0, 2, 1) seen back through the view: (0, 2, 1) -> (-1, 2, 0).
   const SkeletonSegment& last = object.Segments[4];
-  ExpectPoint(last.PointA, 0, 2, 1);
-  ExpectPoint(last.PointB, -1, 2, 0);
+  EXPECT_THAT(last.PointA, PointNear({0, 2, 1}, kTolerance));
+  EXPECT_THAT(last.PointB, PointNear({-1, 2, 0}, kTolerance));
   EXPECT_NEAR(last.SegmentLength, std::sqrt(2.0), kTolerance);
   const SkeletonSegment reference =
       testing::MakeSegment(last.PointA, last.PointB, 0.2, 0.2, Sleeve, Junction);
@@ -239,7 +236,7 @@ TEST(ConvertSketchLineTest, StrokeBecomesAChainOfThinSegments) {
   ASSERT_EQ(object.Joints.size(), 1u);
   EXPECT_EQ(object.Joints[0].Id, 0);
   EXPECT_EQ(object.Joints[0].Radius, 1.0);
-  ExpectPoint(object.Joints[0].Position, 0, 0, 0);
+  EXPECT_THAT(object.Joints[0].Position, PointNear({0, 0, 0}, kTolerance));
   EXPECT_TRUE(document.Sketch.OutlineDone);
 }
 
@@ -252,7 +249,7 @@ TEST(ConvertSketchLineTest, SingleSegmentIsJunctionAtBothEnds) {
   ASSERT_EQ(object.Segments.size(), 1u);
   EXPECT_EQ(object.Segments[0].EndKindA, Junction);
   EXPECT_EQ(object.Segments[0].EndKindB, Junction);
-  ExpectPoint(object.Segments[0].Orientation, 0, 0, 1);
+  EXPECT_THAT(object.Segments[0].Orientation, PointNear({0, 0, 1}, kTolerance));
   EXPECT_EQ(object.Groups[0].SegmentIndices, std::vector<int>{0});
 }
 
@@ -265,10 +262,10 @@ TEST(TriangulateCommandTest, TriangulatesThenExtractsTheCurrentObject) {
   DocumentState document;
   document.Triangulation.Input.Points = {-2, 0, 0, -1, 2, 0, 0, 1};
   document.Triangulation.Input.Segments = {0, 1, 1, 2, 2, 3, 3, 0};
-  testing::RecordingFramework framework;
-  TriangulateCommand(scene, document, framework);
+  Notices notices;
+  TriangulateCommand(scene, document, notices);
 
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(notices.Empty());
   EXPECT_TRUE(document.Sketch.OutlineDone);
   ASSERT_EQ(object.Joints.size(), 2u);
   for (const ConvPoint& joint : object.Joints) {
@@ -284,8 +281,8 @@ TEST(TriangulateCommandTest, TriangulatesThenExtractsTheCurrentObject) {
   // joints once more but, its graph walked already, no segment.
   document.Triangulation.Input.Points = {0, 0, 1, 0};
   document.Triangulation.Input.Segments = {0, 1};
-  TriangulateCommand(scene, document, framework);
-  EXPECT_EQ(framework.Messages.size(), 1u);
+  TriangulateCommand(scene, document, notices);
+  EXPECT_EQ(testing::MessagesOf(notices).size(), 1u);
   EXPECT_FALSE(document.Sketch.OutlineDone);
   EXPECT_EQ(object.Joints.size(), 4u);
   EXPECT_EQ(object.Segments.size(), 1u);

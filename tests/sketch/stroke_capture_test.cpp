@@ -11,7 +11,7 @@
 #include "core/document_state.h"
 #include "core/matrix.h"
 #include "core/scene.h"
-#include "support/recording_framework.h"
+#include "support/notice_texts.h"
 
 namespace brisel {
 namespace {
@@ -106,7 +106,7 @@ class StrokeTest : public ::testing::Test {
   }
   void Release(int dx, int dy) {
     const auto [x, y] = Pixel(dx, dy);
-    FinishStroke(tracker_, scene_, document_, framework_, x, y);
+    FinishStroke(tracker_, scene_, document_, notices_, progress_, x, y);
   }
   // A stroke through the given pixel points (each far enough from the last
   // to be taken), released at the last one.
@@ -120,7 +120,8 @@ class StrokeTest : public ::testing::Test {
   StrokeTracker tracker_ = Tracker();
   Scene scene_;
   DocumentState document_;
-  testing::RecordingFramework framework_;
+  Notices notices_;
+  ProgressSource progress_;
 };
 
 TEST_F(StrokeTest, StraightSlowDragIsSampledEveryHalfUnit) {
@@ -172,12 +173,12 @@ TEST_F(StrokeTest, StrokeOfTwoPointsIsDiscardedButItsSegmentsStay) {
   EXPECT_EQ(tracker_.LastWorldPoint.x, Unit(40));
   EXPECT_TRUE(scene_.ObjectList.empty());
   EXPECT_TRUE(document_.Sketch.NewObjectPending);
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(testing::MessagesOf(notices_).empty());
 }
 
 TEST_F(StrokeTest, StrokeOfThreePointsBecomesAnObjectWithAGroupAndIsTriangulated) {
   Stroke({{0, 0}, {64, 0}, {0, 64}});
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(testing::MessagesOf(notices_).empty());
   ASSERT_EQ(scene_.ObjectList.size(), 1u);
   ASSERT_NE(scene_.CurrentObject, nullptr);
   EXPECT_FALSE(document_.Sketch.NewObjectPending);
@@ -204,7 +205,7 @@ TEST_F(StrokeTest, StrokeOfThreePointsBecomesAnObjectWithAGroupAndIsTriangulated
 
 TEST_F(StrokeTest, LongOutlineBecomesAPolygonizedComponent) {
   Stroke({{0, 0}, {64, 0}, {128, 0}, {192, 0}, {256, 0}, {256, 32}, {192, 32}, {128, 32}, {64, 32}, {0, 32}});
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(testing::MessagesOf(notices_).empty());
   ASSERT_NE(scene_.CurrentObject, nullptr);
   const ModelObject& object = *scene_.CurrentObject;
   EXPECT_FALSE(object.Joints.empty());
@@ -255,7 +256,7 @@ TEST_F(StrokeTest, InnerContourIsTriangulatedAsAHoleOfTheSelectedGroup) {
                             (t.Vertices[2].x - t.Vertices[0].x) * (t.Vertices[1].y - t.Vertices[0].y)));
   }
   EXPECT_DOUBLE_EQ(area, 12.0);
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(testing::MessagesOf(notices_).empty());
 }
 
 TEST_F(StrokeTest, InnerPartWithoutAGroupStartsAGroupOfItsOwn) {

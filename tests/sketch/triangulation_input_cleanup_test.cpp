@@ -2,40 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace brisel {
 namespace {
 
-TEST(TriangulationInputCleanupTest, RepeatedPointsMergeAndTheirSegmentsFollow) {
+// A planar straight-line graph with at most one attribute per point.
+TriangulationInput Graph(std::vector<double> points, std::vector<int> segments,
+                         std::vector<double> holes = {}, std::vector<double> attributes = {}) {
   TriangulationInput input;
-  // A stroke released on its first point: point 3 repeats point 0.
-  input.Points = {0, 0, 2, 0, 1, 2, 0, 0};
-  input.Segments = {0, 1, 1, 2, 2, 3, 3, 0};
-  input.Holes = {0.5, 0.5};
-  const TriangulationInput clean = WithoutDuplicatePoints(input);
-  EXPECT_EQ(clean.Points, (std::vector<double>{0, 0, 2, 0, 1, 2}));
-  EXPECT_EQ(clean.Segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));  // 3-0 became 0-0 and is gone
-  EXPECT_EQ(clean.Holes, input.Holes);
+  input.Points = std::move(points);
+  input.NumberOfPointAttributes = attributes.empty() ? 0 : 1;
+  input.PointAttributes = std::move(attributes);
+  input.Segments = std::move(segments);
+  input.Holes = std::move(holes);
+  return input;
 }
 
-TEST(TriangulationInputCleanupTest, RepeatedSegmentsAndAttributesOfMergedPointsGo) {
-  TriangulationInput input;
-  input.Points = {0, 0, 1, 0, 0, 1, 1, 0};
-  input.NumberOfPointAttributes = 1;
-  input.PointAttributes = {10, 11, 12, 13};
-  input.Segments = {0, 1, 1, 2, 2, 0, 3, 0};  // 3-0 repeats 1-0 backwards
-  const TriangulationInput clean = WithoutDuplicatePoints(input);
-  EXPECT_EQ(clean.PointAttributes, (std::vector<double>{10, 11, 12}));
-  EXPECT_EQ(clean.Segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+struct CleanupCase {
+  std::string Name;
+  TriangulationInput Input;
+  TriangulationInput Expected;
+};
+
+class WithoutDuplicatePointsTest : public ::testing::TestWithParam<CleanupCase> {};
+
+TEST_P(WithoutDuplicatePointsTest, MergesRepeatedPointsAndLeavesOutTheSegmentsThatRepeat) {
+  const CleanupCase& c = GetParam();
+  const TriangulationInput clean = WithoutDuplicatePoints(c.Input);
+  EXPECT_EQ(clean.Points, c.Expected.Points);
+  EXPECT_EQ(clean.NumberOfPointAttributes, c.Expected.NumberOfPointAttributes);
+  EXPECT_EQ(clean.PointAttributes, c.Expected.PointAttributes);
+  EXPECT_EQ(clean.Segments, c.Expected.Segments);
+  EXPECT_EQ(clean.Holes, c.Expected.Holes);
 }
 
-TEST(TriangulationInputCleanupTest, DistinctInputIsKept) {
-  TriangulationInput input;
-  input.Points = {0, 0, 1, 0, 0, 1};
-  input.Segments = {0, 1, 1, 2, 2, 0};
-  const TriangulationInput clean = WithoutDuplicatePoints(input);
-  EXPECT_EQ(clean.Points, input.Points);
-  EXPECT_EQ(clean.Segments, input.Segments);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutDuplicatePointsTest,
+    ::testing::Values(
+        // A stroke released on its first point: point 3 repeats point 0, and
+        // 3-0 becomes 0-0 and is gone.
+        CleanupCase{"RepeatedPointsMergeAndTheirSegmentsFollow",
+                    Graph({0, 0, 2, 0, 1, 2, 0, 0}, {0, 1, 1, 2, 2, 3, 3, 0}, {0.5, 0.5}),
+                    Graph({0, 0, 2, 0, 1, 2}, {0, 1, 1, 2, 2, 0}, {0.5, 0.5})},
+        // Point 3 repeats point 1, so 3-0 repeats 1-0 backwards.
+        CleanupCase{"RepeatedSegmentsAndAttributesOfMergedPointsGo",
+                    Graph({0, 0, 1, 0, 0, 1, 1, 0}, {0, 1, 1, 2, 2, 0, 3, 0}, {}, {10, 11, 12, 13}),
+                    Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0}, {}, {10, 11, 12})},
+        CleanupCase{"DistinctInputIsKept", Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0}),
+                    Graph({0, 0, 1, 0, 0, 1}, {0, 1, 1, 2, 2, 0})}),
+    [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace brisel

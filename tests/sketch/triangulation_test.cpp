@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +12,15 @@
 #include "core/scene.h"
 #include "sketch/outline_triangulation.h"
 #include "sketch/triangle_runner.h"
-#include "support/recording_framework.h"
+#include "support/geometry_matchers.h"
+#include "support/notice_texts.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
 namespace {
+
+using testing::PointEq;
+using ::testing::Value;
 
 constexpr char kFailureMessage[] = "triangulate(\"pzenv\", &in, &out, &vorout) failed!!!";
 
@@ -55,8 +60,6 @@ double SignedArea(const TriangleRecord& t) {
   return 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
-bool SameVec(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
-
 bool SameTriangles(const std::vector<TriangleRecord>& a, const std::vector<TriangleRecord>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
@@ -64,11 +67,12 @@ bool SameTriangles(const std::vector<TriangleRecord>& a, const std::vector<Trian
     const TriangleRecord& t = b[k];
     if (s.Kind != t.Kind || s.Index != t.Index || s.Neighbours != t.Neighbours ||
         s.BoundaryFlags != t.BoundaryFlags || s.Skip != t.Skip || s.CircleRadius != t.CircleRadius ||
-        !SameVec(s.CircleCentre, t.CircleCentre)) {
+        !Value(s.CircleCentre, PointEq(t.CircleCentre))) {
       return false;
     }
     for (std::size_t i = 0; i < 3; ++i) {
-      if (!SameVec(s.Vertices[i], t.Vertices[i]) || !SameVec(s.EdgePoints[i], t.EdgePoints[i])) return false;
+      if (!Value(s.Vertices[i], PointEq(t.Vertices[i])) || !Value(s.EdgePoints[i], PointEq(t.EdgePoints[i])))
+        return false;
     }
   }
   return true;
@@ -80,19 +84,19 @@ class TriangulationTest : public ::testing::Test {
 
   bool Triangulate(const TriangulationInput& input) {
     document_.Triangulation.Input = input;
-    return TriangulateOutline(scene_, document_, framework_);
+    return TriangulateOutline(scene_, document_, notices_);
   }
 
   Scene scene_;
   ModelObject* object_ = nullptr;
   DocumentState document_;
-  testing::RecordingFramework framework_;
+  Notices notices_;
 };
 
 TEST_F(TriangulationTest, ConvexQuadrilateralGivesTwoEarsJoinedAcrossTheDiagonal) {
   ASSERT_TRUE(Triangulate(Rectangle()));
   const TriangulationState& state = document_.Triangulation;
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(notices_.Empty());
   EXPECT_TRUE(document_.Sketch.OutlineDone);
   ASSERT_EQ(state.OutlineTriangles.size(), 2u);
   EXPECT_EQ(state.TerminalTriangles, (std::vector<int>{0, 1}));
@@ -173,7 +177,7 @@ TEST_F(TriangulationTest, OutlineClosedOnItsFirstPointTriangulates) {
   TriangulationInput input = ClosedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1.5}, {0, 1}, {0, 0}});
   ASSERT_TRUE(Triangulate(input));
   EXPECT_EQ(document_.Triangulation.OutlineTriangles.size(), 3u);
-  EXPECT_TRUE(framework_.Messages.empty());
+  EXPECT_TRUE(notices_.Empty());
 }
 
 TEST_F(TriangulationTest, TriangulatingAgainGivesTheSameRecordsWithNewJointIds) {
@@ -182,7 +186,7 @@ TEST_F(TriangulationTest, TriangulatingAgainGivesTheSameRecordsWithNewJointIds) 
   EXPECT_EQ(object_->GraphBaseId, 0);
   EXPECT_EQ(object_->JointIdCounter, 2);
 
-  ASSERT_TRUE(TriangulateOutline(scene_, document_, framework_));
+  ASSERT_TRUE(TriangulateOutline(scene_, document_, notices_));
   EXPECT_TRUE(SameTriangles(document_.Triangulation.OutlineTriangles, first));
   EXPECT_EQ(object_->GraphBaseId, 2);
   EXPECT_EQ(object_->JointIdCounter, 4);
@@ -244,7 +248,10 @@ class FailedTriangulationTest : public TriangulationTest {
   }
 
   void ExpectFailedAndKept() {
-    EXPECT_EQ(framework_.Messages, std::vector<std::string>{kFailureMessage});
+    EXPECT_EQ(testing::MessagesOf(notices_), std::vector<std::string>{kFailureMessage});
+    // The reasons come first, for the log, then what the user is told.
+    ASSERT_FALSE(notices_.Empty());
+    EXPECT_EQ(notices_.Items().back().What, Notices::Kind::Message);
     EXPECT_FALSE(document_.Sketch.OutlineDone);
     EXPECT_TRUE(SameTriangles(document_.Triangulation.OutlineTriangles, triangles_));
     EXPECT_EQ(document_.Triangulation.TerminalTriangles, terminals_);
@@ -277,8 +284,8 @@ TEST_P(LibraryFailureTest, FailsWithTheMessageAndKeepsTheLastTriangulation) {
   ExpectFailedAndKept();
   bool diagnosed = false;
   for (const char* text : GetParam().Diagnosed)
-    diagnosed = diagnosed || framework_.Diagnostics.find(text) != std::string::npos;
-  EXPECT_TRUE(diagnosed) << framework_.Diagnostics;
+    diagnosed = diagnosed || testing::DiagnosticsOf(notices_).find(text) != std::string::npos;
+  EXPECT_TRUE(diagnosed) << testing::DiagnosticsOf(notices_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LibraryFailureTest,
@@ -314,7 +321,7 @@ TEST_P(BadHelperTest, FailsWithTheMessageAndKeepsTheLastTriangulation) {
   }
   document_.Triangulation.Settings.HelperPath = helper;
   document_.Triangulation.Settings.TimeLimitSeconds = bad.TimeLimitSeconds;
-  EXPECT_FALSE(TriangulateOutline(scene_, document_, framework_));
+  EXPECT_FALSE(TriangulateOutline(scene_, document_, notices_));
   ExpectFailedAndKept();
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace brisel {
 namespace {
 
@@ -22,28 +27,44 @@ TEST(BuildToonImage, HeightIsThePowerOfTwoHoldingTwoRowsPerObjectPlusTwo) {
   }
 }
 
-TEST(BuildToonImage, GreyRowsStepUpAfterTexel32) {
+// With one object: the grey rows 0 and 1, then its band in rows 2 and 3.
+// Each run of equal texels is given by its first and last texel.
+struct BandCase {
+  std::string Name;
+  std::array<int, 2> Rows;
+  std::vector<std::pair<int, std::array<int, 3>>> Texels;  // texel j along the row, its colour
+};
+
+class ToonBandTest : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(ToonBandTest, BothRowsHoldTheTexelsOfTheBand) {
+  const BandCase& c = GetParam();
   const ToonImage image = BuildToonImage({kDefaultObjectColor});
-  for (int row : {0, 1}) {
-    EXPECT_EQ(Texel(image, row, 0), (std::array<int, 3>{127, 127, 127}));
-    EXPECT_EQ(Texel(image, row, 32), (std::array<int, 3>{127, 127, 127}));
-    EXPECT_EQ(Texel(image, row, 33), (std::array<int, 3>{178, 178, 178}));  // 0.7 * 255 = 178.5
-    EXPECT_EQ(Texel(image, row, 127), (std::array<int, 3>{178, 178, 178}));
+  for (const int row : c.Rows) {
+    for (const auto& [j, colour] : c.Texels)
+      EXPECT_EQ(Texel(image, row, j), colour) << "row " << row << " texel " << j;
   }
 }
 
-TEST(BuildToonImage, DefaultColourBandHasShadowLitAndClampedHighlight) {
-  const ToonImage image = BuildToonImage({kDefaultObjectColor});
-  // Base 1.02 * (1, 0.843, 0): shadow 0.6 x, lit 0.9 x, highlight +0.5 clamped to 1.
-  for (int row : {2, 3}) {
-    EXPECT_EQ(Texel(image, row, 0), (std::array<int, 3>{156, 131, 0}));
-    EXPECT_EQ(Texel(image, row, 15), (std::array<int, 3>{156, 131, 0}));
-    EXPECT_EQ(Texel(image, row, 16), (std::array<int, 3>{234, 197, 0}));  // red 0.918
-    EXPECT_EQ(Texel(image, row, 124), (std::array<int, 3>{234, 197, 0}));
-    EXPECT_EQ(Texel(image, row, 125), (std::array<int, 3>{255, 255, 127}));
-    EXPECT_EQ(Texel(image, row, 127), (std::array<int, 3>{255, 255, 127}));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToonBandTest,
+    ::testing::Values(
+        // 0.7 * 255 = 178.5 from texel 33 on.
+        BandCase{
+            "GreyRowsStepUpAfterTexel32",
+            {0, 1},
+            {{0, {127, 127, 127}}, {32, {127, 127, 127}}, {33, {178, 178, 178}}, {127, {178, 178, 178}}}},
+        // Base 1.02 * (1, 0.843, 0): shadow 0.6 x, lit 0.9 x (red 0.918),
+        // highlight +0.5 clamped to 1.
+        BandCase{"DefaultColourBandHasShadowLitAndClampedHighlight",
+                 {2, 3},
+                 {{0, {156, 131, 0}},
+                  {15, {156, 131, 0}},
+                  {16, {234, 197, 0}},
+                  {124, {234, 197, 0}},
+                  {125, {255, 255, 127}},
+                  {127, {255, 255, 127}}}}),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return info.param.Name; });
 
 TEST(BuildToonImage, EachObjectGetsItsOwnBandAndRowBetweenItsTwoRows) {
   const Color4 red{1.0f, 0.0f, 0.0f, 1.0f};

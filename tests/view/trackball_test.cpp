@@ -1,14 +1,18 @@
 #include "view/trackball.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "support/geometry_matchers.h"
 #include "view/view_camera.h"
 
 namespace brisel {
 namespace {
+
+using testing::PointNear;
 
 double SquaredLength(const Quaternion& q) {
   return static_cast<double>(q[0]) * q[0] + static_cast<double>(q[1]) * q[1] +
@@ -85,10 +89,7 @@ TEST(QuatToMatrix, QuarterTurnAboutZ) {
   // Column 0 holds the image of the x axis.
   const float h = static_cast<float>(std::sqrt(0.5));
   const Matrix4 m = QuatToMatrix({0.0f, 0.0f, h, h});
-  const Point3D x = Transform(m, {1.0, 0.0, 0.0});
-  EXPECT_NEAR(x.x, 0.0, 1e-6);
-  EXPECT_NEAR(x.y, -1.0, 1e-6);
-  EXPECT_NEAR(x.z, 0.0, 1e-6);
+  EXPECT_THAT(Transform(m, {1.0, 0.0, 0.0}), PointNear({0.0, -1.0, 0.0}, 1e-6));
 }
 
 TEST(ComposeRotations, IsTheMatrixProductFirstAfterSecond) {

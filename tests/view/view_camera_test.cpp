@@ -1,14 +1,18 @@
 #include "view/view_camera.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "support/geometry_matchers.h"
 #include "view/trackball.h"
 
 namespace brisel {
 namespace {
+
+using testing::PointNear;
 
 struct ResizeCase {
   int Width;
@@ -85,9 +89,7 @@ TEST(ApplyCamera, PansAfterRotatingAboutThePivot) {
   const Matrix4 m = ApplyCamera(view, camera);
   // The pivot, CameraDistance in front of the eye, stays put but for the pan.
   const Point3D pivot = Transform(m, {0.0, 0.0, -12.0});
-  EXPECT_NEAR(pivot.x, 1.0, 1e-5);
-  EXPECT_NEAR(pivot.y, -2.0, 1e-5);
-  EXPECT_NEAR(pivot.z, -11.5, 1e-5);
+  EXPECT_THAT(pivot, PointNear({1.0, -2.0, -11.5}, 1e-5));
   // Directions turn with the view rotation, which the document now holds.
   EXPECT_EQ(camera.ViewRotation, QuatToMatrix(view.ViewQuat));
   const Point3D front = Transform(m, {0.0, 0.0, -11.0});

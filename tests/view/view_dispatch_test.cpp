@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
+#include "support/gesture_paths.h"
 #include "support/model_builders.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
-#include "tests/view/recording_surface.h"
+#include "support/recording_surface.h"
 #include "view/cfolvenrix_view.h"
 #include "view/trackball.h"
 
@@ -21,13 +25,13 @@ class ViewDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override { view.OnSize(800, 600); }
 
-  // Drags with the left button from `from` to `to` in steps of `step` pixels.
+  // Presses the left button at (fromX, fromY) and drags to (toX, toY) in
+  // `steps` equal moves, the press being the path's first point.
   void DragLeft(int fromX, int fromY, int toX, int toY, int steps) {
     view.OnLeftDown(fromX, fromY, kNoKeys);
-    for (int i = 1; i <= steps; ++i) {
-      view.OnMouseMove(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, kNoKeys, true,
-                       false);
-    }
+    const std::vector<testing::Pixel> path = testing::PixelLine({fromX, fromY}, {toX, toY}, steps);
+    for (auto p = std::next(path.begin()); p != path.end(); ++p)
+      view.OnMouseMove(p->X, p->Y, kNoKeys, true, false);
   }
 
   // A closed triangle of three sampled points, released where it began.
@@ -48,6 +52,9 @@ class ViewDispatchTest : public ::testing::Test {
   testing::RecordingFramework framework;
   testing::RecordingSurface surface;
   CFolvenrixView view{scene, document, framework, surface};
+
+  // The messages the view's operations collected since they were last taken.
+  std::vector<std::string> Messages() { return testing::MessagesOf(view.PendingNotices()); }
 };
 
 TEST_F(ViewDispatchTest, StartsInSketchModeAndInputNeedsNoContext) {
@@ -352,8 +359,8 @@ TEST_F(ViewDispatchTest, PolygonizeAllWithTheFastFieldRebuildsTheFirstObjectOnly
   view.OnCommand(kCmdPolygonizeAll);
   EXPECT_FALSE(scene.ObjectList.front().Mesh.Indices.empty());
   EXPECT_TRUE(scene.ObjectList.back().Mesh.Indices.empty());
-  ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_EQ(framework.Messages.front().rfind("Polygonize algorithm takes ", 0), 0u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().front().rfind("Polygonize algorithm takes ", 0), 0u);
   EXPECT_TRUE(document.Sketch.OutlineDone);
 }
 

@@ -1,5 +1,6 @@
 // Bend, Cut and Skeleton modes, the surface picks and the editing commands,
 // driven through the view's input dispatch without any GL context.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,22 +11,25 @@
 
 #include "core/matrix.h"
 #include "editing/bend.h"
+#include "support/geometry_matchers.h"
+#include "support/gesture_paths.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
-#include "tests/view/recording_surface.h"
+#include "support/recording_surface.h"
 #include "view/cfolvenrix_view.h"
 #include "view/trackball.h"
 
 namespace brisel {
 namespace {
 
+using testing::Pixel;
+using testing::PixelLine;
+using testing::PointEq;
+using testing::PointsAre;
+
 constexpr InputFlags kNoKeys{};
 constexpr InputFlags kShift{true, false};
 constexpr InputFlags kCtrl{false, true};
-
-struct Pixel {
-  int X;
-  int Y;
-};
 
 // A view on an 800 x 600 client area: 80 pixels per unit across, 60 down,
 // the origin at pixel (400, 300).
@@ -46,23 +50,10 @@ class ViewEditingTest : public ::testing::Test {
   }
   void DragLeft(const std::vector<Pixel>& path, InputFlags flags = kNoKeys) { DragLeft(view, path, flags); }
 
-  // A straight path in `steps` equal steps.
-  static std::vector<Pixel> Line(Pixel from, Pixel to, int steps) {
-    std::vector<Pixel> path;
-    for (int i = 0; i <= steps; ++i)
-      path.push_back({from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps});
-    return path;
-  }
-
   // A closed ellipse of half axes rx, ry (view units) around (cx, cy),
   // sketched as a person would: press, drag round, release at the start.
   void SketchEllipse(double cx, double cy, double rx, double ry) {
-    std::vector<Pixel> path;
-    for (int i = 0; i <= 72; ++i) {
-      const double a = 2.0 * std::numbers::pi * i / 72;
-      path.push_back(At(cx + rx * std::cos(a), cy + ry * std::sin(a)));
-    }
-    DragLeft(path);
+    DragLeft(testing::EllipsePath(At, cx, cy, rx, ry, 72));
   }
 
   // The first object: an ellipse 5 units wide and 2 high about the origin.
@@ -79,6 +70,9 @@ class ViewEditingTest : public ::testing::Test {
   testing::RecordingFramework framework;
   testing::RecordingSurface surface;
   CFolvenrixView view{scene, document, framework, surface};
+
+  // The messages the view's operations collected since they were last taken.
+  std::vector<std::string> Messages() { return testing::MessagesOf(view.PendingNotices()); }
 };
 
 double Distance(const Point3D& a, const Point3D& b) { return Length(a - b); }
@@ -96,7 +90,7 @@ TEST_F(ViewEditingTest, BendModeSamplesInViewUnitsAtAnyZoom) {
   EXPECT_FALSE(document.Display.SurfaceShown);  // strokes are captured again
   document.Camera.ViewScale = 2.0;              // Bend strokes ignore the zoom
 
-  const std::vector<Pixel> path = Line(At(-2.0, 0.0), At(2.0, 0.0), 100);  // 0.04 units a step
+  const std::vector<Pixel> path = PixelLine(At(-2.0, 0.0), At(2.0, 0.0), 100);  // 0.04 units a step
   view.OnLeftDown(path.front().X, path.front().Y, kNoKeys);
   for (const Pixel& p : path) view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
   const std::vector<Point3D>& source = document.Edit.BendSourceStroke;
@@ -122,11 +116,11 @@ TEST_F(ViewEditingTest, BendModeSamplesInViewUnitsAtAnyZoom) {
 TEST_F(ViewEditingTest, SourceAndTargetStrokesBendTheObjectAndRebuildItsMesh) {
   ModelObject& object = SketchFirstObject();
   view.OnCommand(kCmdBend);
-  DragLeft(Line(At(-2.4, 0.0), At(2.4, 0.0), 60));
+  DragLeft(PixelLine(At(-2.4, 0.0), At(2.4, 0.0), 60));
   ASSERT_FALSE(document.Edit.FirstBendStroke);
 
   // Draw the target stroke one unit above the source, up to the release.
-  const std::vector<Pixel> target = Line(At(-2.4, 1.0), At(2.4, 1.0), 60);
+  const std::vector<Pixel> target = PixelLine(At(-2.4, 1.0), At(2.4, 1.0), 60);
   view.OnLeftDown(target.front().X, target.front().Y, kNoKeys);
   for (const Pixel& p : target) view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
   ASSERT_FALSE(document.Edit.BendTargetStroke.empty());
@@ -157,9 +151,7 @@ TEST_F(ViewEditingTest, SourceAndTargetStrokesBendTheObjectAndRebuildItsMesh) {
 
   // Then the view polygonizes: a new mesh, shown, in rotate mode.
   EXPECT_FALSE(object.Mesh.Indices.empty());
-  EXPECT_FALSE(object.Mesh.Vertices.size() == meshBefore.size() &&
-               std::equal(meshBefore.begin(), meshBefore.end(), object.Mesh.Vertices.begin(),
-                          [](const Point3D& a, const Point3D& b) { return Distance(a, b) == 0.0; }));
+  EXPECT_THAT(object.Mesh.Vertices, ::testing::Not(PointsAre(meshBefore)));
   double meshMeanY = 0.0;
   for (const Point3D& v : object.Mesh.Vertices) meshMeanY += v.y;
   EXPECT_GT(meshMeanY / static_cast<double>(object.Mesh.Vertices.size()), 0.5);
@@ -180,8 +172,8 @@ TEST_F(ViewEditingTest, ScalingCommandMakesALongerTargetThickenTheSkeleton) {
   EXPECT_EQ(surface.Redraws, redraws);  // no redraw
 
   view.OnCommand(kCmdBend);
-  DragLeft(Line(At(-1.0, 0.0), At(1.0, 0.0), 20));                          // 0.1 units a step
-  const std::vector<Pixel> target = Line(At(-2.0, 0.0), At(2.0, 0.0), 20);  // twice as long
+  DragLeft(PixelLine(At(-1.0, 0.0), At(1.0, 0.0), 20));                          // 0.1 units a step
+  const std::vector<Pixel> target = PixelLine(At(-2.0, 0.0), At(2.0, 0.0), 20);  // twice as long
   view.OnLeftDown(target.front().X, target.front().Y, kNoKeys);
   for (const Pixel& p : target) view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
   Scene expected;
@@ -213,7 +205,7 @@ TEST_F(ViewEditingTest, CutModeSamplesCoarselyAndACutAcrossRemovesTheJointsBelow
   EXPECT_FALSE(view.OnUpdateCommand(kCmdCut)->Checked);  // Cut shows no check mark
   EXPECT_TRUE(view.OnUpdateCommand(kCmdCut)->Enabled);
 
-  const std::vector<Pixel> path = Line(At(-3.0, 0.0), At(3.0, 0.0), 60);  // left to right
+  const std::vector<Pixel> path = PixelLine(At(-3.0, 0.0), At(3.0, 0.0), 60);  // left to right
   view.OnLeftDown(path.front().X, path.front().Y, kNoKeys);
   for (const Pixel& p : path) view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
   const std::vector<Point3D>& stroke = document.Edit.CutStroke;
@@ -245,15 +237,15 @@ TEST_F(ViewEditingTest, SkeletonDragMovesTheSelectedGroupInTheViewPlane) {
   EXPECT_EQ(view.Mode(), ModeSkeleton);
   // The surface is still shown; skeleton drags work all the same.
   ASSERT_TRUE(document.Display.SurfaceShown);
-  DragLeft(Line(At(0.0, 0.0), At(1.0, 0.5), 10));
+  DragLeft(PixelLine(At(0.0, 0.0), At(1.0, 0.5), 10));
   for (std::size_t i = 0; i < before.size(); ++i) {
     EXPECT_NEAR(object.Segments[i].PointA.x - before[i].PointA.x, 1.0, 1e-9);
     EXPECT_NEAR(object.Segments[i].PointA.y - before[i].PointA.y, 0.5, 1e-9);
     EXPECT_NEAR(object.Segments[i].PointB.z, before[i].PointB.z, 1e-9);
   }
   ASSERT_EQ(object.Joints.size(), joints.size());
-  EXPECT_EQ(Distance(object.Joints.front().Position, joints.front().Position), 0.0);  // joints stay
-  EXPECT_EQ(view.Camera().ViewQuat, kIdentityQuaternion);                             // not a camera drag
+  EXPECT_THAT(object.Joints.front().Position, PointEq(joints.front().Position));  // joints stay
+  EXPECT_EQ(view.Camera().ViewQuat, kIdentityQuaternion);                         // not a camera drag
 }
 
 TEST_F(ViewEditingTest, SkeletonDragFollowsTheViewRotationTheUserSees) {
@@ -261,7 +253,7 @@ TEST_F(ViewEditingTest, SkeletonDragFollowsTheViewRotationTheUserSees) {
   const std::vector<SkeletonSegment> before = object.Segments;
   view.OnChar('y');  // looks down the y axis; no frame has been drawn since
   view.OnCommand(kCmdSkeleton);
-  DragLeft(Line(At(0.0, 0.0), At(1.0, 0.0), 4));
+  DragLeft(PixelLine(At(0.0, 0.0), At(1.0, 0.0), 4));
   const Matrix4 rotation = QuatToMatrix(view.Camera().ViewQuat);
   const Point3D moved = Transform(Inverse(rotation), {1.0, 0.0, 0.0});
   EXPECT_NEAR(Distance(object.Segments[0].PointA - before[0].PointA, moved), 0.0, 1e-6);
@@ -275,7 +267,7 @@ TEST_F(ViewEditingTest, ShiftDragMovesInDepthWithTheGaugeShownUntilRelease) {
   ModelObject& object = SketchFirstObject();
   const std::vector<SkeletonSegment> before = object.Segments;
   view.OnCommand(kCmdSkeleton);
-  const std::vector<Pixel> path = Line(At(0.0, 0.0), At(1.5, 0.7), 6);
+  const std::vector<Pixel> path = PixelLine(At(0.0, 0.0), At(1.5, 0.7), 6);
   view.OnLeftDown(path.front().X, path.front().Y, kShift);
   EXPECT_TRUE(document.Display.DepthGaugeShown);
   EXPECT_EQ(document.Display.DepthOffset, 0.0);
@@ -299,7 +291,7 @@ TEST_F(ViewEditingTest, JointDragMovesTheSelectedJointAndTheEndsOnIt) {
   document.Selection.SelectedJoint = 0;
   const ConvPoint joint = object.Joints[0];
   view.OnCommand(kCmdSkeleton);
-  DragLeft(Line(At(0.0, 0.0), At(0.0, 1.0), 5));
+  DragLeft(PixelLine(At(0.0, 0.0), At(0.0, 1.0), 5));
   EXPECT_NEAR(object.Joints[0].Position.y - joint.Position.y, 1.0, 1e-9);
   EXPECT_NEAR(object.Joints[0].Position.x, joint.Position.x, 1e-9);
   int endsOnIt = 0;
@@ -350,7 +342,7 @@ TEST_F(ViewEditingTest, RightDragSpinsTheGroupFromWhereAnyViewsLastSpinEnded) {
   const std::vector<ConvPoint> joints = object.Joints;
   other.OnMouseMove(310, 250, kNoKeys, false, true);
   EXPECT_NEAR(FrameAngle(object) - start - turned, 10.0 * std::numbers::pi / 180.0, 1e-6);
-  EXPECT_EQ(Distance(object.Joints.front().Position, joints.front().Position), 0.0);
+  EXPECT_THAT(object.Joints.front().Position, PointEq(joints.front().Position));
 }
 
 TEST_F(ViewEditingTest, CtrlReleasePicksTheSurfaceInEveryModeAndSwitchesToSketching) {
@@ -360,11 +352,11 @@ TEST_F(ViewEditingTest, CtrlReleasePicksTheSurfaceInEveryModeAndSwitchesToSketch
     SCOPED_TRACE(command);
     view.OnCommand(command);
     document.Sketch.AttachComponents = false;
-    framework.Messages.clear();
+    view.PendingNotices().Take();
     const Pixel centre = At(0.5, 0.2);
     view.OnLeftDown(centre.X, centre.Y, kCtrl);
     view.OnLeftUp(centre.X, centre.Y, kCtrl);
-    EXPECT_TRUE(framework.Messages.empty());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(view.Mode(), ModeSketch);
     EXPECT_TRUE(document.Sketch.AttachComponents);
     EXPECT_TRUE(view.OnUpdateCommand(kCmdAttachComponents)->Checked);
@@ -382,8 +374,8 @@ TEST_F(ViewEditingTest, CtrlReleaseOffTheSurfaceSaysNoHitAndChangesNothing) {
   const Pixel outside = At(0.0, 3.0);
   view.OnLeftDown(outside.X, outside.Y, kCtrl);
   view.OnLeftUp(outside.X, outside.Y, kCtrl);
-  ASSERT_EQ(framework.Messages.size(), 1u);
-  EXPECT_EQ(framework.Messages.front(), "No Hit, :(");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().front(), "No Hit, :(");
   EXPECT_EQ(view.Mode(), ModeBend);
   EXPECT_FALSE(document.Sketch.AttachComponents);
 }
@@ -395,10 +387,10 @@ TEST_F(ViewEditingTest, PickFindsThePointUnderTheCursorWhenPannedAndMovedItself)
   // Shown at (2, 1) + (x, y): the left end is gone from where it was.
   Pixel p = At(-1.8, 0.0);
   view.OnLeftUp(p.X, p.Y, kCtrl);
-  ASSERT_EQ(framework.Messages.size(), 1u);
+  ASSERT_EQ(Messages().size(), 1u);
   p = At(2.5, 1.3);
   view.OnLeftUp(p.X, p.Y, kCtrl);
-  EXPECT_EQ(framework.Messages.size(), 1u);
+  EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(view.Mode(), ModeSketch);
   // HitPoint is in the object's own coordinates.
   EXPECT_NEAR(document.Sketch.HitPoint.x, 0.5, 1e-6);
@@ -435,7 +427,7 @@ TEST_F(ViewEditingTest, AttachComponentsPressPicksInSketchModeAndRetitlesTheMain
   EXPECT_FALSE(document.Sketch.AttachComponents);
   EXPECT_FALSE(view.OnUpdateCommand(kCmdAttachComponents)->Checked);
   EXPECT_EQ(titles.size(), 1u);
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ViewEditingTest, MergeFoldsTheSecondObjectIntoTheFirst) {
@@ -469,14 +461,14 @@ TEST_F(ViewEditingTest, MergeFoldsTheSecondObjectIntoTheFirst) {
 TEST_F(ViewEditingTest, EditingModesNeedNoObject) {
   for (const int command : {kCmdBend, kCmdCut, kCmdSkeleton}) {
     view.OnCommand(command);
-    DragLeft(Line(At(-1.0, 0.0), At(1.0, 0.0), 20));
-    DragLeft(Line(At(-1.0, 1.0), At(1.0, 1.0), 20), kShift);
+    DragLeft(PixelLine(At(-1.0, 0.0), At(1.0, 0.0), 20));
+    DragLeft(PixelLine(At(-1.0, 1.0), At(1.0, 1.0), 20), kShift);
     view.OnRightDown(100, 100, kNoKeys);
     view.OnMouseMove(140, 100, kNoKeys, false, true);
   }
   EXPECT_TRUE(view.OnCommand(kCmdMergeObject));
   EXPECT_TRUE(scene.ObjectList.empty());
-  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(surface.MakeCurrentCalls, 0);
 }
 

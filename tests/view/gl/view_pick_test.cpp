@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/model_builders.h"
+#include "support/notice_texts.h"
 #include "support/recording_framework.h"
 #include "tests/view/gl/glx_surface.h"
 #include "view/cfolvenrix_view.h"
@@ -57,9 +58,9 @@ class ViewPickTest : public ::testing::TestWithParam<Placement> {
 
   // A Ctrl release at (x, y): true on a hit.
   bool Picks(int x, int y) {
-    const std::size_t messages = framework.Messages.size();
+    const std::size_t messages = Messages().size();
     view.OnLeftUp(x, y, kCtrl);
-    return framework.Messages.size() == messages;
+    return Messages().size() == messages;
   }
 
   testing::GlxSurface surface{kSide, kSide};
@@ -67,6 +68,9 @@ class ViewPickTest : public ::testing::TestWithParam<Placement> {
   DocumentState document;
   testing::RecordingFramework framework;
   CFolvenrixView view{scene, document, framework, surface};
+
+  // The messages the view's operations collected since they were last taken.
+  std::vector<std::string> Messages() { return testing::MessagesOf(view.PendingNotices()); }
 };
 
 TEST_P(ViewPickTest, PicksExactlyWhereTheObjectIsDrawn) {

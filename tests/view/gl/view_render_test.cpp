@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/gesture_paths.h"
 #include "support/model_builders.h"
 #include "support/recording_framework.h"
 #include "tests/view/gl/glx_surface.h"
@@ -105,7 +106,8 @@ TEST_F(ViewRenderTest, WireframeOpensTheSurfaceAndSolidClosesItAgain) {
 
 TEST_F(ViewRenderTest, SketchOutlineIsDrawnRedUntilTheOutlineIsDone) {
   view.OnLeftDown(100, 100, kNoKeys);
-  for (int x = 102; x <= 170; x += 2) view.OnMouseMove(x, 100, kNoKeys, true, false);
+  for (const testing::Pixel& p : testing::PixelLine({102, 100}, {170, 100}, 34))  // 2 pixels a step
+    view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
   ASSERT_GE(document.Sketch.StrokeSegments.size(), 2u);
   Paint();
   int redNearPath = 0;

@@ -1,13 +1,19 @@
-#include "sketch/poly_commands.h"
+#include "document/poly_commands.h"
 
 #include <optional>
 #include <string>
 
-#include "implicit/polygonization_driver.h"
-#include "sketch/outline_triangulation.h"
 #include "sketch/poly_file.h"
+#include "sketch/poly_outline.h"
 
 namespace brisel {
+namespace {
+
+void TellFileOutcome(const PolyFileOutcome& outcome, const std::string& path, Framework& framework) {
+  if (outcome.Status != PolyFileStatus::Done) framework.ShowMessage(PolyFileText(outcome, path));
+}
+
+}  // namespace
 
 FileDialogRequest PolyFileDialog(bool save) {
   FileDialogRequest request;
@@ -22,19 +28,15 @@ FileDialogRequest PolyFileDialog(bool save) {
 void LoadPolyCommand(Scene& scene, DocumentState& document, Framework& framework) {
   const std::optional<std::string> path = framework.ChooseFile(PolyFileDialog(false));
   if (!path) return;
-  // The user has been told; triangulating the old input again would only confuse.
-  if (!ReadPolyFile(*path, document.Triangulation.Input, framework)) return;
-  TriangulateOutline(scene, document, framework);
-  PolygonizeObject(scene, FieldOf(document), framework);
-  document.Display.SurfaceShown = true;
-  document.Display.RebuildDisplayLists = true;
-  document.Edit.ClearBendStrokes();
+  Notices notices;
+  TellFileOutcome(LoadPolyOutline(*path, scene, document, notices, framework), *path, framework);
+  framework.Tell(notices);
 }
 
 void SavePolyCommand(const DocumentState& document, Framework& framework) {
   const std::optional<std::string> path = framework.ChooseFile(PolyFileDialog(true));
   if (!path) return;
-  WritePolyFile(*path, document.Triangulation.Input, framework);
+  TellFileOutcome(WritePolyFile(*path, document.Triangulation.Input), *path, framework);
 }
 
 }  // namespace brisel

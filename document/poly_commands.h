@@ -9,9 +9,8 @@ namespace brisel {
 // The dialog both commands of the Triangle menu show.
 FileDialogRequest PolyFileDialog(bool save);
 
-// Triangle > "Load ...": reads a .poly file into the input record,
-// triangulates it and polygonizes the current object without extracting a
-// skeleton. A cancelled dialog or an unreadable file changes nothing.
+// Triangle > "Load ...": the chosen .poly file loaded as LoadPolyOutline
+// does. A cancelled dialog or an unreadable file changes nothing.
 void LoadPolyCommand(Scene& scene, DocumentState& document, Framework& framework);
 
 // Triangle > "Save ...": writes the input record as a .poly file.

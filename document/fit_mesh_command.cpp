@@ -1,0 +1,28 @@
+#include "document/fit_mesh_command.h"
+
+#include <optional>
+#include <string>
+
+#include "editing/mesh_fitting.h"
+
+namespace brisel {
+
+FileDialogRequest FitMeshFileDialog() {
+  FileDialogRequest request;
+  request.Save = false;
+  request.InitialName = "*.obj";
+  request.Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||";
+  request.OverwritePrompt = true;
+  request.HideReadOnly = true;
+  return request;
+}
+
+void FitMeshFileCommand(Scene& scene, const SelectionState& selection, Framework& framework) {
+  if (scene.CurrentObject == nullptr) return;
+  const std::optional<std::string> path = framework.ChooseFile(FitMeshFileDialog());
+  if (!path) return;
+  const std::string diagnostic = FitMeshDiagnostic(FitMeshFile(*path, scene, selection), *path);
+  if (!diagnostic.empty()) framework.Diagnostic(diagnostic);
+}
+
+}  // namespace brisel

@@ -40,6 +40,23 @@ PolygonizeFigures PolygonizeLoaded(Scene& scene, DocumentState& document) {
   return figures;
 }
 
+void ExampleMesh(benchmark::State& state, const char* model, double size, FieldKind field) {
+  Scene scene;
+  DocumentState document;
+  if (!Load(model, size, field, scene, document)) {
+    state.SkipWithError("cannot read the model");
+    return;
+  }
+  PolygonizeFigures figures;
+  for (auto _ : state) figures = PolygonizeLoaded(scene, document);
+  const auto evaluations = static_cast<double>(figures.Evaluations);
+  state.counters["evaluations"] = evaluations;
+  state.counters["evaluations/s"] =
+      benchmark::Counter(evaluations, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["triangles"] = static_cast<double>(figures.Triangles);
+  state.counters["vertices"] = static_cast<double>(figures.Vertices);
+}
+
 }  // namespace
 
 void PrintExampleMeshTable() {
@@ -72,23 +89,7 @@ void RegisterExampleMeshBenchmarks() {
       for (const FieldKind field : kFields) {
         char name[96];
         std::snprintf(name, sizeof name, "example/%s/%.2f/%s", model, size, NameOf(field));
-        benchmark::RegisterBenchmark(name,
-                                     [=](benchmark::State& state) {
-                                       Scene scene;
-                                       DocumentState document;
-                                       if (!Load(model, size, field, scene, document)) {
-                                         state.SkipWithError("cannot read the model");
-                                         return;
-                                       }
-                                       PolygonizeFigures figures;
-                                       for (auto _ : state) figures = PolygonizeLoaded(scene, document);
-                                       const auto evaluations = static_cast<double>(figures.Evaluations);
-                                       state.counters["evaluations"] = evaluations;
-                                       state.counters["evaluations/s"] = benchmark::Counter(
-                                           evaluations, benchmark::Counter::kIsIterationInvariantRate);
-                                       state.counters["triangles"] = static_cast<double>(figures.Triangles);
-                                       state.counters["vertices"] = static_cast<double>(figures.Vertices);
-                                     })
+        benchmark::RegisterBenchmark(name, ExampleMesh, model, size, field)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
       }

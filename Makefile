@@ -28,7 +28,7 @@ run: build
 	scripts/run-main
 
 bench: build
-	$(BUILD_DIR)/bench/brisel_bench
+	$(BUILD_DIR)/bench/brisel_bench --table
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan out

@@ -76,40 +76,72 @@ void WxFramework::Diagnostic(std::string_view text) {
   std::fflush(stderr);
 }
 
-void WxFramework::BeginProgress(std::string_view title) {
-  if (progressDepth_++ > 0) return;
-  progressTitle_ = std::string(title);
-  progressStart_ = Clock::now();
-  progressCancelled_ = false;
-}
-
-bool WxFramework::Progress(double fraction) {
-  if (progressDepth_ == 0) return true;
-  if (progressCancelled_) return false;
-  const Clock::time_point now = Clock::now();
-  if (!progressDialog_) {
-    if (now - progressStart_ < progressDelay_) return true;
-    ShowProgressDialog();
-  } else if (now - progressUpdated_ < kProgressUpdateInterval) {
-    return true;
+// One run of long work; its dialog appears at the first report after the
+// delay and is updated at most every update interval.
+class WxFramework::ProgressRun : public Interrupter {
+ public:
+  ProgressRun(WxFramework& framework, std::string_view title)
+      : framework_(framework), title_(title), start_(Clock::now()) {
+    framework_.progressRun_ = this;
   }
-  progressUpdated_ = now;
-  const int value = std::clamp(static_cast<int>(fraction * kProgressRange), 0, kProgressRange - 1);
-  // Update also runs the dialog's events, Cancel among them.
-  if (!progressDialog_->Update(value)) progressCancelled_ = true;
-  return !progressCancelled_;
-}
+  ProgressRun(const ProgressRun&) = delete;
+  ProgressRun& operator=(const ProgressRun&) = delete;
+  // The dialog goes too, which gives the other windows their input back.
+  ~ProgressRun() override { framework_.progressRun_ = nullptr; }
 
-void WxFramework::EndProgress() {
-  if (progressDepth_ == 0 || --progressDepth_ > 0) return;
-  progressDialog_.reset();  // gives the other windows their input back
-}
+  void Progress(double fraction) override {
+    if (cancelled_) return;
+    const Clock::time_point now = Clock::now();
+    if (!dialog_) {
+      if (now - start_ < framework_.progressDelay_) return;
+      ShowDialog();
+    } else if (now - updated_ < kProgressUpdateInterval) {
+      return;
+    }
+    updated_ = now;
+    const int value = std::clamp(static_cast<int>(fraction * kProgressRange), 0, kProgressRange - 1);
+    // Update also runs the dialog's events, Cancel among them.
+    if (!dialog_->Update(value)) cancelled_ = true;
+  }
 
-void WxFramework::ShowProgressDialog() {
-  progressDialog_ = std::make_unique<wxProgressDialog>(
-      kApplicationTitle, wxString::FromUTF8(progressTitle_ + "..."), kProgressRange, DialogParent(),
-      wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
-  if (progressHook_) progressHook_(*progressDialog_);
+  bool Cancelled() override { return cancelled_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void ShowDialog() {
+    dialog_ = std::make_unique<wxProgressDialog>(kApplicationTitle, wxString::FromUTF8(title_ + "..."),
+                                                 kProgressRange, framework_.DialogParent(),
+                                                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    if (framework_.progressHook_) framework_.progressHook_(*dialog_);
+  }
+
+  WxFramework& framework_;
+  const std::string title_;
+  const Clock::time_point start_;
+  Clock::time_point updated_;
+  bool cancelled_ = false;
+  std::unique_ptr<wxProgressDialog> dialog_;
+};
+
+namespace {
+
+// Work started during a run reports to that run.
+class NestedProgress : public Interrupter {
+ public:
+  explicit NestedProgress(Interrupter& outer) : outer_(outer) {}
+  void Progress(double fraction) override { outer_.Progress(fraction); }
+  bool Cancelled() override { return outer_.Cancelled(); }
+
+ private:
+  Interrupter& outer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Interrupter> WxFramework::StartProgress(std::string_view title) {
+  if (progressRun_ != nullptr) return std::make_unique<NestedProgress>(*progressRun_);
+  return std::make_unique<ProgressRun>(*this, title);
 }
 
 }  // namespace brisel

@@ -8,7 +8,6 @@
 
 #include "core/framework.h"
 
-class wxProgressDialog;
 class wxWindow;
 
 namespace brisel {
@@ -42,12 +41,11 @@ class WxFramework : public Framework {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
 
-  // The first Progress call after the delay shows an application-modal
-  // dialog with Cancel; from the Cancel on, Progress returns false until the
-  // next BeginProgress. Nested calls belong to the outermost run.
-  void BeginProgress(std::string_view title) override;
-  bool Progress(double fraction) override;
-  void EndProgress() override;
+  // The interrupter's first report after the delay shows an
+  // application-modal dialog with Cancel; from the Cancel on, the interrupter
+  // is cancelled. The dialog goes with the interrupter. Work started while
+  // an interrupter lives belongs to that run (and ends before it).
+  std::unique_ptr<Interrupter> StartProgress(std::string_view title) override;
 
   // The window dialogs are modal to; the application's top window when unset.
   void SetDialogParent(wxWindow* parent) { parent_ = parent; }
@@ -59,26 +57,18 @@ class WxFramework : public Framework {
   void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  class ProgressRun;
 
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request,
                                                 const std::string& wildcard);
   wxWindow* DialogParent() const;
-  void ShowProgressDialog();
 
   wxWindow* parent_ = nullptr;
   MessageHook messageHook_;
   FileDialogHook fileDialogHook_;
   ProgressHook progressHook_;
   std::chrono::milliseconds progressDelay_ = kDefaultProgressDelay;
-
-  // The progress run under way.
-  int progressDepth_ = 0;
-  std::string progressTitle_;
-  Clock::time_point progressStart_;
-  Clock::time_point progressUpdated_;
-  bool progressCancelled_ = false;
-  std::unique_ptr<wxProgressDialog> progressDialog_;
+  ProgressRun* progressRun_ = nullptr;  // the outermost run under way
 };
 
 }  // namespace brisel

@@ -1,10 +1,13 @@
 #pragma once
 
-namespace brisel {
+namespace brisel::bench {
 
 // Every example model polygonized as File Open does (every object, default
 // engine, all cores) at three levels of detail with the fast and the full
 // field: triangles, vertices, field evaluations and milliseconds.
 void PrintExampleMeshTable();
 
-}  // namespace brisel
+// The same runs as Google Benchmark cases, "example/MODEL/SIZE/FIELD".
+void RegisterExampleMeshBenchmarks();
+
+}  // namespace brisel::bench

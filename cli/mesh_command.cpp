@@ -34,11 +34,11 @@ int RunMesh(const std::vector<std::string>& args) {
     scene.CubeBounds = *value;
   }
 
-  PolygonizeTotals totals;
-  PolygonizeSettings settings;
+  PolygonizeFigures figures;
+  PolygonizeOptions options = kDefaultPolygonizeOptions;
   if (auto engine = parsed->Values.find("--engine"); engine != parsed->Values.end()) {
     if (engine->second == "reference") {
-      settings.Engine = PolygonizerEngine::Reference;
+      options.Engine = PolygonizerEngine::Reference;
     } else if (engine->second != "fast") {
       return UsageError(command, "--engine needs reference or fast");
     }
@@ -46,28 +46,28 @@ int RunMesh(const std::vector<std::string>& args) {
   if (auto threads = parsed->Values.find("--threads"); threads != parsed->Values.end()) {
     const std::optional<int> value = ParseInt(threads->second);
     if (!value || *value < 1) return UsageError(command, "--threads needs a positive integer");
-    settings.Threads = *value;
+    options.Threads = *value;
   }
-  if (parsed->Has("--stats")) settings.Totals = &totals;
+  const bool stats = parsed->Has("--stats");
 
   DocumentState document;
   document.FastEvaluation = !parsed->Has("--full-field");
   if (!LoadModelOrReport(parsed->Positional[0], scene, document)) return kExitFileError;
   ConsoleFramework framework;
   Notices notices;
-  RunPostLoadStep(scene, document, notices, framework, settings);
+  RunPostLoadStep(scene, document, notices, framework, options, stats ? &figures : nullptr);
   framework.Tell(notices);
-  if (settings.Totals != nullptr) {
+  if (stats) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     // The reference keeps no count of its cubes.
     const std::string cubes =
-        settings.Engine == PolygonizerEngine::Fast ? std::to_string(totals.Cubes) : std::string("-");
+        options.Engine == PolygonizerEngine::Fast ? std::to_string(figures.Cubes) : std::string("-");
     std::printf(
         "evaluations %lld\ncubes %s\nvertices %lld\ntriangles %lld\nmilliseconds %.3f\n"
         "peak memory %.1f MiB (process), %.1f MiB (fast engine tables)\n",
-        totals.Evaluations, cubes.c_str(), totals.Vertices, totals.Triangles, totals.Milliseconds,
-        static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(totals.PeakBytes) / 1048576.0);
+        figures.Evaluations, cubes.c_str(), figures.Vertices, figures.Triangles, figures.Milliseconds,
+        static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(figures.PeakBytes) / 1048576.0);
   }
 
   const std::string& out = parsed->Values.at("-o");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +21,10 @@ struct FileDialogRequest {
 };
 
 // The services of the windowing framework that operations need: telling the
-// user something and letting the user choose a file. The desktop program
-// implements it with real dialogs, tests and the CLI with scripted answers.
+// user something, letting the user choose a file and showing the progress of
+// long work (StartProgress; whether and when a progress display appears is
+// the framework's choice). The desktop program implements it with real
+// dialogs, tests and the CLI with scripted answers.
 class Framework : public ProgressSource {
  public:
   virtual ~Framework() = default;
@@ -33,20 +34,6 @@ class Framework : public ProgressSource {
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   // Text the user does not see (counts, polygonizer errors).
   virtual void Diagnostic(std::string_view text) = 0;
-
-  // Long work such as a polygonization: BeginProgress, then Progress with the
-  // fraction done (0 .. 1) as often as is cheap, then EndProgress. Progress
-  // returns false once the user has asked to cancel. Whether and when a
-  // progress display appears is the framework's choice.
-  virtual void BeginProgress(std::string_view title) { (void)title; }
-  virtual bool Progress(double fraction) {
-    (void)fraction;
-    return true;
-  }
-  virtual void EndProgress() {}
-
-  // An interrupter over BeginProgress, Progress and EndProgress.
-  std::unique_ptr<Interrupter> StartProgress(std::string_view title) override;
 
   // Shows the notices in their order: messages as message boxes, the rest
   // as diagnostics.

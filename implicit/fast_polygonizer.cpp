@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "implicit/convolution_field.h"
-#include "implicit/cube_plans.h"
-#include "implicit/fast_field.h"
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/cpu_relax.h"
+#include "implicit/fast/cube_plans.h"
+#include "implicit/fast/fast_field.h"
+#include "implicit/fast/fast_worker_pool.h"
+#include "implicit/fast/sparse_lattice.h"
+#include "implicit/fast/start_search.h"
+#include "implicit/fast/vertex_tasks.h"
 #include "implicit/polygonizer_tables.h"
-#include "implicit/sparse_lattice.h"
-#include "implicit/start_search.h"
-#include "implicit/vertex_tasks.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 using cube_plans::CubePlan;
@@ -36,8 +37,9 @@ constexpr double kNormalStepPerSize = 0.01;
 constexpr std::size_t kFirstVertexCapacity = 10;
 constexpr int kSamplesPerVertex = kBisectionSteps + 4;
 
-constexpr long long kCubesPerReport = 1024;
-constexpr int kSpinsPerReport = 1024;
+// The fixed points where the interrupter is told the progress and polled.
+constexpr std::size_t kCubesPerCheck = 1024;
+constexpr std::size_t kTrianglesPerCheck = 4096;
 constexpr std::size_t kPrefetchAhead = 16;
 
 struct LatticeTooWide {};
@@ -51,26 +53,23 @@ int UsefulThreads(int threads, std::size_t segments) {
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), useful));
 }
 
-// Reports the fraction of evaluations done, never going back.
+// Tells the interrupter the fraction of evaluations done, never going back,
+// and asks it whether to stop. Only the calling thread uses it.
 class ProgressReport {
  public:
-  explicit ProgressReport(PolygonizeMonitor* monitor) : monitor_(monitor) {}
+  explicit ProgressReport(Interrupter* interrupter) : interrupter_(interrupter) {}
 
   void Report(long long done, long long total) {
-    if (monitor_ == nullptr || !monitor_->Progress || total <= 0) return;
-    const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
-    // Reports are cheap for the engine, not always for the one who shows them.
-    if (fraction <= last_ || (fraction < 1.0 && fraction < last_ + kSmallestStep)) return;
-    last_ = fraction;
-    monitor_->Progress(fraction);
+    if (interrupter_ == nullptr) return;
+    if (total > 0)
+      last_ = std::max(last_, std::min(1.0, static_cast<double>(done) / static_cast<double>(total)));
+    interrupter_->Progress(last_);
   }
 
-  bool Cancelled() const { return monitor_ != nullptr && monitor_->Cancelled(); }
+  bool Cancelled() { return interrupter_ != nullptr && interrupter_->Cancelled(); }
 
  private:
-  static constexpr double kSmallestStep = 0.01;
-
-  PolygonizeMonitor* monitor_;
+  Interrupter* interrupter_;
   double last_ = 0.0;
 };
 
@@ -156,20 +155,20 @@ class Engine {
     if (buffers_.Bytes() <= kKeptBytes) std::swap(buffers_, RunBuffers::Kept());
   }
 
-  Engine(const ModelObject& object, bool fullField, const PolygonizeOptions& options,
-         const FastPolygonizeSettings& settings)
-      : field_(object, fullField, settings.Lanes),
-        settings_(settings),
+  Engine(const ModelObject& object, FieldKind field, const PolygonizeOptions& options,
+         Interrupter* interrupter, PolygonizeFigures* figures)
+      : field_(object, field, options.Lanes),
+        figures_(figures),
         pool_(WorkerPool::Shared()),
-        threads_(settings.Threads > 0 ? settings.Threads
-                                      : UsefulThreads(AvailableCores(), field_.SegmentCount())),
+        threads_(options.Threads > 0 ? options.Threads
+                                     : UsefulThreads(AvailableCores(), field_.SegmentCount())),
         size_(options.Size),
         delta_(options.Size * kNormalStepPerSize),
         bounds_(options.Bounds),
         nearX_(options.StartX),
         nearY_(options.StartY),
         nearZ_(options.StartZ),
-        progress_(settings.Monitor) {
+        progress_(interrupter) {
     std::swap(buffers_, RunBuffers::Kept());
     buffers_.Clear();
   }
@@ -194,8 +193,7 @@ class Engine {
           FindCubes();
           queue_.Close();
           if (!cancelled_) Replay();
-          cancelled_ = cancelled_ || progress_.Cancelled();
-          if (!cancelled_) {
+          if (!cancelled_ && !Checkpoint()) {
             Record();
             sinkReached = true;
             outcome = Emit(sink);
@@ -208,7 +206,7 @@ class Engine {
         // Whatever the outcome, the other threads need not go on.
         stopped_.store(true, std::memory_order_relaxed);
       }
-      ProcessTasks(worker == 0);
+      ProcessTasks();
     });
     finished_ = true;
     if (cancelled_) return "aborted";
@@ -216,6 +214,17 @@ class Engine {
   }
 
  private:
+  // A fixed point of the run: the interrupter hears the progress and is
+  // asked whether to stop; on a cancel the other threads stop too. True when
+  // cancelled.
+  bool Checkpoint() {
+    ReportProgress();
+    if (!progress_.Cancelled()) return false;
+    cancelled_ = true;
+    stopped_.store(true, std::memory_order_relaxed);
+    return true;
+  }
+
   double Evaluate(double x, double y, double z) {
     ++startEvaluations_;
     return field_.Evaluate(x, y, z);
@@ -300,12 +309,8 @@ class Engine {
         EvaluateRequests(needed);
         // Early on there are few vertices: threads that wait get what there is.
         if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
-        if (progress_.Cancelled()) {
-          cancelled_ = true;
-          return;
-        }
-        ReportProgress();
       }
+      if (lookedAt_ % kCubesPerCheck == 0 && Checkpoint()) return;
       LookAt(lookedAt_);
     }
     if (task_ != nullptr && task_->Count > published_) Publish();
@@ -415,7 +420,7 @@ class Engine {
     std::size_t top = 0;
     pushed[0] = 1;
     stack[top++] = 0;
-    long long walked = 0;
+    std::size_t walked = 0;
     while (top > 0) {
       const CubeRecord& cube = b.Cubes[static_cast<std::size_t>(stack[--top])];
       const std::int32_t* sources = b.EdgeSources.data() + cube.FirstEdge;
@@ -451,10 +456,7 @@ class Engine {
         b.Triangles.push_back(
             {numbered[edges[0]], numbered[edges[1]], numbered[edges[2]], made[plan.EdgesMet[t] - 1]});
       }
-      if (++walked % kCubesPerReport == 0 && progress_.Cancelled()) {
-        cancelled_ = true;
-        return;
-      }
+      if (++walked % kCubesPerCheck == 0 && Checkpoint()) return;
     }
   }
 
@@ -485,15 +487,14 @@ class Engine {
     progress_.Report(done, done + kSamplesPerVertex * pendingVertices);
   }
 
-  void ProcessTasks(bool reporting) {
-    for (TaskPart part; (part = queue_.Pop()).Task != nullptr;) Compute(part, reporting);
+  void ProcessTasks() {
+    for (TaskPart part; (part = queue_.Pop()).Task != nullptr;) Compute(part);
   }
 
-  void Compute(const TaskPart& part, bool reporting) {
-    if (progress_.Cancelled() || stopped_.load(std::memory_order_relaxed)) return;
+  void Compute(const TaskPart& part) {
+    if (stopped_.load(std::memory_order_relaxed)) return;
     ComputeVertices(field_, delta_, part);
     doneVertices_.fetch_add(static_cast<long long>(part.End - part.Begin), std::memory_order_relaxed);
-    if (reporting) ReportProgress();
   }
 
   bool Ready(std::int32_t source) const {
@@ -503,15 +504,15 @@ class Engine {
   }
 
   void Record() {
-    if (settings_.Stats == nullptr) return;
-    FastPolygonizeStats& stats = *settings_.Stats;
+    if (figures_ == nullptr) return;
+    PolygonizeFigures& figures = *figures_;
     const long long vertices = taskCount_ + lateCount_;
-    stats.Evaluations = startEvaluations_ + cornerEvaluations_ + kSamplesPerVertex * vertices;
-    stats.Cubes = static_cast<long long>(buffers_.Cubes.size());
-    stats.Vertices = vertices;
-    stats.Triangles = static_cast<long long>(buffers_.Triangles.size());
-    stats.PeakBytes = lattice_.Bytes() + tasks_.size() * sizeof(VertexTask) + buffers_.Bytes() +
-                      static_cast<std::size_t>(vertices) * sizeof(PolygonizerVertex);
+    figures.Evaluations = startEvaluations_ + cornerEvaluations_ + kSamplesPerVertex * vertices;
+    figures.Cubes = static_cast<long long>(buffers_.Cubes.size());
+    figures.Vertices = vertices;
+    figures.Triangles = static_cast<long long>(buffers_.Triangles.size());
+    figures.PeakBytes = lattice_.Bytes() + tasks_.size() * sizeof(VertexTask) + buffers_.Bytes() +
+                        static_cast<std::size_t>(vertices) * sizeof(PolygonizerVertex);
   }
 
   const PolygonizerVertex& VertexOf(std::int32_t source) const {
@@ -523,24 +524,26 @@ class Engine {
   // The sink calls of the reference: each triangle sees the vertices made
   // before it, in an array whose capacity starts at 10 and doubles. They
   // start once the walk is replayed, while other threads still make
-  // vertices; a vertex not made yet is waited for by making others.
+  // vertices; a vertex not made yet is waited for by making others (the
+  // wait is for at most the parts other threads are making, so it has no
+  // check of its own).
   std::optional<std::string> Emit(TriangleSink sink) {
     VertexArray vertices;
     vertices.Items.reserve(static_cast<std::size_t>(vertexCount_));
     const std::vector<std::int32_t>& order = buffers_.Order;
-    for (const Triangle& triangle : buffers_.Triangles) {
+    for (std::size_t t = 0; t < buffers_.Triangles.size(); ++t) {
+      if (t > 0 && t % kTrianglesPerCheck == 0 && Checkpoint()) return "aborted";
+      const Triangle& triangle = buffers_.Triangles[t];
       const auto wanted = static_cast<std::size_t>(triangle.VerticesBefore);
       for (std::size_t number = vertices.Items.size(); number < wanted; ++number) {
         const std::int32_t source = order[number];
-        for (int spins = 0; !Ready(source); ++spins) {
-          if (progress_.Cancelled()) return "aborted";
+        while (!Ready(source)) {
           const TaskPart part = queue_.TryPop();
           if (part.Task != nullptr) {
-            Compute(part, true);
-            continue;
+            Compute(part);
+          } else {
+            CpuRelax();
           }
-          if (spins % kSpinsPerReport == 0) ReportProgress();
-          __builtin_ia32_pause();
         }
         // Vertices made on other threads come from other caches.
         if (number + kPrefetchAhead < static_cast<std::size_t>(vertexCount_)) {
@@ -558,7 +561,7 @@ class Engine {
   }
 
   BatchedField field_;
-  const FastPolygonizeSettings& settings_;
+  PolygonizeFigures* const figures_;
   WorkerPool& pool_;
   const int threads_;
   const double size_;
@@ -589,32 +592,54 @@ class Engine {
   std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed
 };
 
-std::optional<std::string> RunReference(const ModelObject& object, bool fullField,
-                                        const PolygonizeOptions& options, TriangleSink sink,
-                                        const FastPolygonizeSettings& settings) {
-  auto function = [&](double x, double y, double z) {
-    return fullField ? FullField(object, x, y, z) : FastField(object, x, y, z);
+}  // namespace
+}  // namespace brisel::fast
+
+namespace brisel {
+
+std::optional<std::string> ReferencePolygonize(const ModelObject& object, FieldKind field,
+                                               const PolygonizeOptions& options, TriangleSink sink,
+                                               Interrupter* interrupter, PolygonizeFigures* figures) {
+  long long evaluations = 0;
+  long long triangles = 0;
+  std::size_t vertices = 0;
+  auto fastField = [&](double x, double y, double z) {
+    ++evaluations;
+    return FastField(object, x, y, z);
   };
-  auto cancellable = [&](int i1, int i2, int i3, const VertexArray& vertices) {
-    if (settings.Monitor != nullptr && settings.Monitor->Cancelled()) return 0;
-    return sink(i1, i2, i3, vertices);
+  auto fullField = [&](double x, double y, double z) {
+    ++evaluations;
+    return FullField(object, x, y, z);
   };
-  return Polygonize(function, options, cancellable);
+  auto counted = [&](int i1, int i2, int i3, const VertexArray& made) {
+    if (interrupter != nullptr && interrupter->Cancelled()) return 0;
+    ++triangles;
+    vertices = made.Items.size();
+    return sink(i1, i2, i3, made);
+  };
+  std::optional<std::string> error = field == FieldKind::Full ? Polygonize(fullField, options, counted)
+                                                              : Polygonize(fastField, options, counted);
+  if (figures != nullptr) {
+    figures->Evaluations = evaluations;
+    figures->Cubes = 0;
+    figures->Vertices = static_cast<long long>(vertices);
+    figures->Triangles = triangles;
+    figures->PeakBytes = 0;
+  }
+  return error;
 }
 
-}  // namespace
-
-std::optional<std::string> FastPolygonize(const ModelObject& object, bool fullField,
+std::optional<std::string> FastPolygonize(const ModelObject& object, FieldKind field,
                                           const PolygonizeOptions& options, TriangleSink sink,
-                                          const FastPolygonizeSettings& settings) {
+                                          Interrupter* interrupter, PolygonizeFigures* figures) {
   if (options.MemoryLimitBytes != std::numeric_limits<std::size_t>::max()) {
-    return RunReference(object, fullField, options, sink, settings);
+    return ReferencePolygonize(object, field, options, sink, interrupter, figures);
   }
   bool sinkReached = false;
   try {
-    Engine engine(object, fullField, options, settings);
+    fast::Engine engine(object, field, options, interrupter, figures);
     return engine.Run(sink, sinkReached);
-  } catch (const LatticeTooWide&) {
+  } catch (const fast::LatticeTooWide&) {
   } catch (const std::bad_alloc&) {
     // Out of memory in the sink: it goes to the caller, as from the
     // reference.
@@ -622,7 +647,7 @@ std::optional<std::string> FastPolygonize(const ModelObject& object, bool fullFi
   }
   // Nothing reached the sink yet: the reference redoes the run in its own
   // terms (and reports running out of memory in its words).
-  return RunReference(object, fullField, options, sink, settings);
+  return ReferencePolygonize(object, field, options, sink, interrupter, figures);
 }
 
 }  // namespace brisel

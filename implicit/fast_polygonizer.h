@@ -1,33 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "core/interrupter.h"
 #include "core/scene_records.h"
-#include "implicit/fast_lanes.h"
-#include "implicit/polygonize_monitor.h"
+#include "implicit/polygonize_options.h"
 #include "implicit/polygonizer.h"
 
 namespace brisel {
-
-// What one run did, for statistics.
-struct FastPolygonizeStats {
-  long long Evaluations = 0;  // field samples, start search included
-  long long Cubes = 0;
-  long long Vertices = 0;
-  long long Triangles = 0;
-  std::size_t PeakBytes = 0;  // largest working set of the engine's own tables
-};
-
-struct FastPolygonizeSettings {
-  // 0: the cores this process may run on, at most about one per four
-  // segments (the cube search could not keep more busy).
-  int Threads = 0;
-  PolygonizeMonitor* Monitor = nullptr;
-  FastPolygonizeStats* Stats = nullptr;
-  LaneKind Lanes = BestLaneKind();
-};
 
 // The continuation polygonizer of polygonizer.h for the fast or the full field
 // of an object, with exactly the same result: the same sink calls with the
@@ -38,8 +19,23 @@ struct FastPolygonizeSettings {
 // and the triangles go to the sink, on the calling thread, as their vertices
 // are ready. A memory limit hands the run to the reference, whose accounting
 // defines that error.
-std::optional<std::string> FastPolygonize(const ModelObject& object, bool fullField,
+//
+// The interrupter is polled and told the fraction done on the calling thread
+// only, at fixed points of the work (every so many cubes found, cubes walked
+// and triangles handed on), so that the same cancel lands at the same point
+// whatever the thread count and timing; a cancelled run ends with "aborted".
+// The figures, when asked for, get the run's counts (not its time).
+std::optional<std::string> FastPolygonize(const ModelObject& object, FieldKind field,
                                           const PolygonizeOptions& options, TriangleSink sink,
-                                          const FastPolygonizeSettings& settings = {});
+                                          Interrupter* interrupter = nullptr,
+                                          PolygonizeFigures* figures = nullptr);
+
+// The reference polygonizer on the object's field, counting its evaluations
+// and polling the interrupter before every triangle. Its figures have no
+// cubes and no peak memory.
+std::optional<std::string> ReferencePolygonize(const ModelObject& object, FieldKind field,
+                                               const PolygonizeOptions& options, TriangleSink sink,
+                                               Interrupter* interrupter = nullptr,
+                                               PolygonizeFigures* figures = nullptr);
 
 }  // namespace brisel

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "implicit/convolution_field.h"
 #include "implicit/fast_polygonizer.h"
 #include "implicit/polygonizer.h"
 
@@ -32,53 +32,13 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// The reference engine with the monitor's cancel flag: the sink stops the run.
-std::optional<std::string> RunReference(const ModelObject& object, bool fastEvaluation,
-                                        const PolygonizeOptions& options, TriangleSink sink,
-                                        const PolygonizeSettings& settings) {
-  long long evaluations = 0;
-  auto fast = [&](double x, double y, double z) {
-    ++evaluations;
-    return FastField(object, x, y, z);
-  };
-  auto full = [&](double x, double y, double z) {
-    ++evaluations;
-    return FullField(object, x, y, z);
-  };
-  auto cancellable = [&](int i1, int i2, int i3, const VertexArray& vertices) {
-    if (settings.Monitor != nullptr && settings.Monitor->Cancelled()) return 0;
-    return sink(i1, i2, i3, vertices);
-  };
-  std::optional<std::string> error =
-      fastEvaluation ? Polygonize(fast, options, cancellable) : Polygonize(full, options, cancellable);
-  if (settings.Totals != nullptr) settings.Totals->Evaluations += evaluations;
-  return error;
-}
-
-std::optional<std::string> RunFast(const ModelObject& object, bool fastEvaluation,
-                                   const PolygonizeOptions& options, TriangleSink sink,
-                                   const PolygonizeSettings& settings) {
-  FastPolygonizeStats stats;
-  FastPolygonizeSettings fast;
-  fast.Threads = settings.Threads;
-  fast.Monitor = settings.Monitor;
-  fast.Stats = &stats;
-  std::optional<std::string> error = FastPolygonize(object, !fastEvaluation, options, sink, fast);
-  if (PolygonizeTotals* totals = settings.Totals) {
-    totals->Evaluations += stats.Evaluations;
-    totals->Cubes += stats.Cubes;
-    totals->PeakBytes = std::max(totals->PeakBytes, stats.PeakBytes);
-  }
-  return error;
-}
-
 void PolygonizeEachObject(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
-                          bool firstOnly, const PolygonizeSettings& settings) {
+                          bool firstOnly, const PolygonizeOptions& options, PolygonizeFigures* figures) {
   document.Sketch.OutlineDone = true;
   const Stopwatch stopwatch;
   for (ModelObject& object : scene.ObjectList) {
     scene.CurrentObject = &object;
-    PolygonizeObject(scene, document.FastEvaluation, notices, progress, settings);
+    PolygonizeObject(scene, FieldOf(document), notices, progress, options, figures);
     if (firstOnly) break;
   }
   notices.Message(Format("Polygonize algorithm takes %lf seconds. ", stopwatch.Seconds()));
@@ -89,8 +49,8 @@ void PolygonizeEachObject(Scene& scene, DocumentState& document, Notices& notice
 
 }  // namespace
 
-void PolygonizeObject(Scene& scene, bool fastEvaluation, Notices& notices, ProgressSource& progress,
-                      const PolygonizeSettings& settings) {
+void PolygonizeObject(Scene& scene, FieldKind field, Notices& notices, ProgressSource& progress,
+                      const PolygonizeOptions& options, PolygonizeFigures* figures) {
   ModelObject* object = scene.CurrentObject;
   if (object == nullptr) return;
   TriangleMesh& mesh = object->Mesh;
@@ -110,36 +70,32 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Notices& notices, Progr
     }
     return 1;
   };
-  PolygonizeOptions options;
-  options.Size = static_cast<double>(scene.CubeSize);
-  options.Bounds = scene.CubeBounds;
+  PolygonizeOptions run = options;
+  run.Size = static_cast<double>(scene.CubeSize);
+  run.Bounds = scene.CubeBounds;
   const Point3D& start = object->Segments.front().PointA;
-  options.StartX = start.x;
-  options.StartY = start.y;
-  options.StartZ = start.z;
+  run.StartX = start.x;
+  run.StartY = start.y;
+  run.StartZ = start.z;
 
-  // Without a monitor of the caller's, progress goes to the caller's progress
-  // display, whose cancel ends the run as "aborted".
-  PolygonizeMonitor displayMonitor;
-  std::unique_ptr<Interrupter> display;
-  PolygonizeSettings run = settings;
-  if (run.Monitor == nullptr) {
-    display = progress.StartProgress(kProgressTitle);
-    displayMonitor.Progress = [&](double fraction) {
-      display->Progress(fraction);
-      if (display->Cancelled()) displayMonitor.Cancel = true;
-    };
-    run.Monitor = &displayMonitor;
-  }
+  PolygonizeFigures counts;
+  PolygonizeFigures* const counted = figures != nullptr ? &counts : nullptr;
   const Stopwatch stopwatch;
-  const std::optional<std::string> error = run.Engine == PolygonizerEngine::Reference
-                                               ? RunReference(*object, fastEvaluation, options, meshSink, run)
-                                               : RunFast(*object, fastEvaluation, options, meshSink, run);
-  display.reset();
-  if (PolygonizeTotals* totals = settings.Totals) {
-    totals->Milliseconds += 1000.0 * stopwatch.Seconds();
-    totals->Triangles += triangleCount;
-    totals->Vertices += error ? 0 : static_cast<long long>(mesh.Vertices.size());
+  std::optional<std::string> error;
+  {
+    // The progress display is gone before any message is shown.
+    const std::unique_ptr<Interrupter> interrupter = progress.StartProgress(kProgressTitle);
+    error = run.Engine == PolygonizerEngine::Reference
+                ? ReferencePolygonize(*object, field, run, meshSink, interrupter.get(), counted)
+                : FastPolygonize(*object, field, run, meshSink, interrupter.get(), counted);
+  }
+  if (figures != nullptr) {
+    figures->Evaluations += counts.Evaluations;
+    figures->Cubes += counts.Cubes;
+    figures->PeakBytes = std::max(figures->PeakBytes, counts.PeakBytes);
+    figures->Milliseconds += 1000.0 * stopwatch.Seconds();
+    figures->Triangles += triangleCount;
+    figures->Vertices += error ? 0 : static_cast<long long>(mesh.Vertices.size());
   }
   if (error) {
     mesh.Clear();
@@ -151,23 +107,24 @@ void PolygonizeObject(Scene& scene, bool fastEvaluation, Notices& notices, Progr
 }
 
 void PolygonizeCommand(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
-                       const PolygonizeSettings& settings) {
+                       const PolygonizeOptions& options, PolygonizeFigures* figures) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeObject(scene, document.FastEvaluation, notices, progress, settings);
+  PolygonizeObject(scene, FieldOf(document), notices, progress, options, figures);
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();
 }
 
 void PolygonizeAll(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
-                   const PolygonizeSettings& settings) {
+                   const PolygonizeOptions& options, PolygonizeFigures* figures) {
   if (scene.CurrentObject == nullptr) return;
-  PolygonizeEachObject(scene, document, notices, progress, document.FastEvaluation, settings);
+  const bool firstOnly = FieldOf(document) == FieldKind::Fast;
+  PolygonizeEachObject(scene, document, notices, progress, firstOnly, options, figures);
 }
 
 void RunPostLoadStep(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,
-                     const PolygonizeSettings& settings) {
-  PolygonizeEachObject(scene, document, notices, progress, false, settings);
+                     const PolygonizeOptions& options, PolygonizeFigures* figures) {
+  PolygonizeEachObject(scene, document, notices, progress, false, options, figures);
 }
 
 }  // namespace brisel

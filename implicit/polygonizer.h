@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/function_ref.h"
 #include "core/point3d.h"
+#include "implicit/polygonize_options.h"
 
 namespace brisel {
 
@@ -28,17 +28,9 @@ using ImplicitFunction = FunctionRef<double(double, double, double)>;
 // Called once per triangle; returning 0 aborts with "aborted".
 using TriangleSink = FunctionRef<int(int, int, int, const VertexArray&)>;
 
-struct PolygonizeOptions {
-  double Size = 0.5;  // cube edge length
-  int Bounds = 30;    // cubes beyond this index distance from the start cube are not visited
-  double StartX = 0.0, StartY = 0.0, StartZ = 0.0;  // point near which the surface is sought
-  // Memory the polygonizer may hold for its tables; exceeding it ends the
-  // run with "can't calloc %d bytes" instead of ending the program.
-  std::size_t MemoryLimitBytes = std::numeric_limits<std::size_t>::max();
-};
-
 // Continuation polygonizer: walks from the cube that straddles the surface
-// near the start point to every face-connected cube the surface crosses.
+// near the start point to every face-connected cube the surface crosses. It
+// reads the options' lattice and memory limit.
 // Returns none on success or an error text ("can't find starting point",
 // "aborted", "can't calloc %d bytes").
 std::optional<std::string> Polygonize(ImplicitFunction function, const PolygonizeOptions& options,

@@ -10,7 +10,7 @@ PolyFileOutcome LoadPolyOutline(const std::string& path, Scene& scene, DocumentS
   PolyFileOutcome read = ReadPolyFile(path, document.Triangulation.Input);
   if (read.Status != PolyFileStatus::Done) return read;
   TriangulateOutline(scene, document, notices);
-  PolygonizeObject(scene, document.FastEvaluation, notices, progress);
+  PolygonizeObject(scene, FieldOf(document), notices, progress);
   document.Display.SurfaceShown = true;
   document.Display.RebuildDisplayLists = true;
   document.Edit.ClearBendStrokes();

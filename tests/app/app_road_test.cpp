@@ -374,15 +374,17 @@ void PressCancel(wxWindow& dialog) {
       {cancel->GetClientSize().GetWidth() / 2, cancel->GetClientSize().GetHeight() / 2});
 }
 
-TEST_F(AppRoadTest, ProgressDialogWaitsForItsDelayAndCancelTurnsProgressFalse) {
+TEST_F(AppRoadTest, ProgressDialogWaitsForItsDelayAndCancelCancelsTheRun) {
   if (ranElsewhere) return;
   WxFramework& services = app->Services();
   int shown = 0;
   services.SetProgressHook([&shown](wxWindow&) { ++shown; });
   services.SetProgressDelay(std::chrono::hours(1));
-  services.BeginProgress("Polygonizing");
-  EXPECT_TRUE(services.Progress(0.5));
-  services.EndProgress();
+  {
+    const std::unique_ptr<Interrupter> run = services.StartProgress("Polygonizing");
+    run->Progress(0.5);
+    EXPECT_FALSE(run->Cancelled());
+  }
   EXPECT_EQ(shown, 0);
 
   services.SetProgressHook([&](wxWindow& dialog) {
@@ -393,22 +395,29 @@ TEST_F(AppRoadTest, ProgressDialogWaitsForItsDelayAndCancelTurnsProgressFalse) {
     PressCancel(dialog);
   });
   services.SetProgressDelay(std::chrono::milliseconds(0));
-  services.BeginProgress("Polygonizing");
-  services.BeginProgress("Nested");  // belongs to the outer run
-  EXPECT_FALSE(services.Progress(0.1));
-  services.EndProgress();
-  EXPECT_FALSE(services.Progress(0.2));  // cancelled stays cancelled
-  services.EndProgress();
+  {
+    const std::unique_ptr<Interrupter> run = services.StartProgress("Polygonizing");
+    {
+      const std::unique_ptr<Interrupter> nested =
+          services.StartProgress("Nested");  // belongs to the outer run
+      nested->Progress(0.1);
+      EXPECT_TRUE(nested->Cancelled());
+    }
+    run->Progress(0.2);
+    EXPECT_TRUE(run->Cancelled());  // cancelled stays cancelled
+  }
   testing::ProcessEvents();
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(frame->IsEnabled());
   for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<wxProgressDialog*>(window), nullptr);
 
-  services.BeginProgress("Polygonizing");  // a new run starts afresh
-  services.SetProgressDelay(std::chrono::hours(1));
-  EXPECT_TRUE(services.Progress(0.1));
-  services.EndProgress();
-  EXPECT_TRUE(services.Progress(0.3));  // outside a run nothing is shown
+  {
+    const std::unique_ptr<Interrupter> run =
+        services.StartProgress("Polygonizing");  // a new run starts afresh
+    services.SetProgressDelay(std::chrono::hours(1));
+    run->Progress(0.1);
+    EXPECT_FALSE(run->Cancelled());
+  }
   EXPECT_EQ(shown, 1);
 }
 

@@ -85,7 +85,7 @@ TEST(ObjWriterTest, WrittenFacesWindOutward) {
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});
   Notices notices;
   ProgressSource progress;
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   const std::string path = folder.File("capsule.obj");
   ASSERT_EQ(WriteObj(path, scene), 0);
 

@@ -1,4 +1,4 @@
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "core/kernel_integrals.h"
 #include "implicit/convolution_field.h"
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 #include "support/model_builders.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -65,18 +65,20 @@ TEST(BatchedFieldTest, EveryLaneKindGivesTheFieldsBits) {
   const ModelObject object = MixedObject();
   // An odd count leaves a part-filled last block.
   const Points points = RandomPoints(1003);
-  for (const bool full : {false, true}) {
+  for (const FieldKind field : {FieldKind::Fast, FieldKind::Full}) {
     for (const LaneKind lanes : kLaneKinds) {
-      SCOPED_TRACE(::testing::Message() << (full ? "full" : "fast") << " lanes " << static_cast<int>(lanes));
-      const BatchedField field(object, full, lanes);
+      SCOPED_TRACE(::testing::Message()
+                   << (field == FieldKind::Full ? "full" : "fast") << " lanes " << static_cast<int>(lanes));
+      const BatchedField batched(object, field, lanes);
       std::vector<double> values(points.X.size());
-      field.Evaluate(points.X.data(), points.Y.data(), points.Z.data(), values.data(), values.size());
+      batched.Evaluate(points.X.data(), points.Y.data(), points.Z.data(), values.data(), values.size());
       for (std::size_t i = 0; i < values.size(); ++i) {
-        const double expected = full ? FullField(object, points.X[i], points.Y[i], points.Z[i])
-                                     : FastField(object, points.X[i], points.Y[i], points.Z[i]);
+        const double expected = field == FieldKind::Full
+                                    ? FullField(object, points.X[i], points.Y[i], points.Z[i])
+                                    : FastField(object, points.X[i], points.Y[i], points.Z[i]);
         ASSERT_TRUE(SameBits(expected, values[i]))
             << "sample " << i << ": " << expected << " vs " << values[i];
-        ASSERT_TRUE(SameBits(expected, field.Evaluate(points.X[i], points.Y[i], points.Z[i])))
+        ASSERT_TRUE(SameBits(expected, batched.Evaluate(points.X[i], points.Y[i], points.Z[i])))
             << "single " << i;
       }
     }
@@ -86,7 +88,7 @@ TEST(BatchedFieldTest, EveryLaneKindGivesTheFieldsBits) {
 TEST(BatchedFieldTest, SmallBatchesAndParallelChunksAgree) {
   const ModelObject object = MixedObject();
   const Points points = RandomPoints(5000);
-  const BatchedField field(object, false);
+  const BatchedField field(object, FieldKind::Fast);
   std::vector<double> serial(points.X.size()), parallel(points.X.size());
   field.Evaluate(points.X.data(), points.Y.data(), points.Z.data(), serial.data(), serial.size());
   for (const int threads : {2, 3}) {
@@ -103,7 +105,7 @@ TEST(BatchedFieldTest, SmallBatchesAndParallelChunksAgree) {
 
 TEST(BatchedFieldTest, NoSegmentsIsOneEverywhere) {
   const ModelObject empty;
-  const BatchedField field(empty, true);
+  const BatchedField field(empty, FieldKind::Full);
   EXPECT_EQ(0u, field.SegmentCount());
   const double x[] = {0.0, 5.0, -2.0}, y[] = {1.0, 2.0, 3.0}, z[] = {0.0, 0.0, 9.0};
   double values[3];
@@ -166,4 +168,4 @@ TEST(KernelIntegralsAccuracyTest, MatchesTheLongDoubleClosedForm) {
 }
 
 }  // namespace
-}  // namespace brisel
+}  // namespace brisel::fast

@@ -24,7 +24,7 @@ class PolygonizationDriverTest : public ::testing::Test {
 
 TEST_F(PolygonizationDriverTest, CapsuleGivesOneClosedSurface) {
   ModelObject& object = testing::AppendObjectWith(scene, {testing::UnitCapsule()});
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   const TriangleMesh& mesh = object.Mesh;
   EXPECT_TRUE(testing::IsClosedMesh(mesh.Indices));
   EXPECT_EQ(mesh.Vertices.size(), mesh.Normals.size());
@@ -36,9 +36,9 @@ TEST_F(PolygonizationDriverTest, CapsuleGivesOneClosedSurface) {
 
 TEST_F(PolygonizationDriverTest, FullAndFastFieldAgreeOnCircularModel) {
   ModelObject& object = testing::AppendObjectWith(scene, {testing::UnitCapsule()});
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   const std::vector<Point3D> fastVertices = object.Mesh.Vertices;
-  PolygonizeObject(scene, false, notices, progress);
+  PolygonizeObject(scene, FieldKind::Full, notices, progress);
   ASSERT_EQ(object.Mesh.Vertices.size(), fastVertices.size());
   for (std::size_t k = 0; k < fastVertices.size(); ++k)
     EXPECT_EQ(object.Mesh.Vertices[k].x, fastVertices[k].x);
@@ -47,17 +47,17 @@ TEST_F(PolygonizationDriverTest, FullAndFastFieldAgreeOnCircularModel) {
 TEST_F(PolygonizationDriverTest, NoSegmentsLeavesMeshEmptySilently) {
   ModelObject& object = scene.AppendObject();
   object.Mesh.Indices = {0, 1, 2};
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   EXPECT_TRUE(object.Mesh.Empty());
   EXPECT_TRUE(testing::MessagesOf(notices).empty());
 }
 
 TEST_F(PolygonizationDriverTest, FailureEmptiesAnEarlierMeshAndTellsTheUser) {
   ModelObject& object = testing::AppendObjectWith(scene, {testing::UnitCapsule()});
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   ASSERT_FALSE(object.Mesh.Empty());
   object.Segments[0].Sign = -1.0;  // only subtracting: the field is positive everywhere
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   EXPECT_TRUE(object.Mesh.Empty());
   EXPECT_THAT(testing::MessagesOf(notices), ElementsAre("can't find starting point"));
   EXPECT_THAT(testing::DiagnosticsOf(notices), ContainsRegex("can't find starting point\n"));
@@ -66,7 +66,7 @@ TEST_F(PolygonizationDriverTest, FailureEmptiesAnEarlierMeshAndTellsTheUser) {
 TEST_F(PolygonizationDriverTest, StartPointDeepInsideStillFindsTheSurface) {
   ModelObject& object =
       testing::AppendObjectWith(scene, {testing::MakeSegment({0, 0, 0}, {4, 0, 0}, 2.0, 2.0)});
-  PolygonizeObject(scene, true, notices, progress);
+  PolygonizeObject(scene, FieldKind::Fast, notices, progress);
   EXPECT_TRUE(testing::IsClosedMesh(object.Mesh.Indices));
 }
 

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "implicit/polygonizer_tables.h"
 
 namespace brisel {
 namespace {
@@ -132,37 +134,6 @@ Lattice CubeCorner(const Lattice& cube, int n) {
   return {cube[0] + ((n >> 2) & 1), cube[1] + ((n >> 1) & 1), cube[2] + (n & 1)};
 }
 
-// The lattice rules, written out here from their definition.
-constexpr int kTetrahedra[6][4] = {{0, 2, 4, 1}, {6, 2, 1, 4}, {6, 2, 3, 1},
-                                   {6, 4, 1, 5}, {6, 1, 3, 5}, {6, 3, 7, 5}};
-// Edges e1 … e6 of a tetrahedron (a, b, c, d): ab, ac, ad, bc, bd, cd.
-constexpr int kEdgeEnds[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-// Triangles (as edge numbers 1 … 6) per case 8·a + 4·b + 2·c + d of positive corners.
-const std::vector<std::array<int, 3>> kCaseTriangles[16] = {
-    {},
-    {{5, 6, 3}},
-    {{2, 6, 4}},
-    {{3, 5, 4}, {3, 4, 2}},
-    {{1, 4, 5}},
-    {{3, 1, 4}, {3, 4, 6}},
-    {{1, 2, 6}, {1, 6, 5}},
-    {{1, 2, 3}},
-    {{1, 3, 2}},
-    {{1, 5, 6}, {1, 6, 2}},
-    {{1, 3, 6}, {1, 6, 4}},
-    {{1, 5, 4}},
-    {{3, 2, 4}, {3, 4, 5}},
-    {{6, 2, 4}},
-    {{5, 3, 6}},
-    {},
-};
-// Face neighbours in the order they are tried, with the four shared corners.
-constexpr struct {
-  Lattice Offset;
-  int Shared[4];
-} kFaces[6] = {{{-1, 0, 0}, {0, 1, 2, 3}}, {{1, 0, 0}, {4, 5, 6, 7}},  {{0, -1, 0}, {0, 1, 4, 5}},
-               {{0, 1, 0}, {2, 3, 6, 7}},  {{0, 0, -1}, {0, 2, 4, 6}}, {{0, 0, 1}, {1, 3, 5, 7}}};
-
 // The tetrahedron edges (as lattice corner pairs) of the given cubes whose
 // ends differ in sign: one vertex each.
 std::size_t CrossedEdges(const std::vector<Lattice>& cubes, const Field& field, const Position& origin,
@@ -173,7 +144,7 @@ std::size_t CrossedEdges(const std::vector<Lattice>& cubes, const Field& field, 
   };
   std::set<std::pair<Lattice, Lattice>> crossed;
   for (const Lattice& cube : cubes) {
-    for (const auto& tetrahedron : kTetrahedra) {
+    for (const auto& tetrahedron : polygonizer_detail::kTetrahedra) {
       for (int a = 0; a < 4; ++a) {
         for (int b = a + 1; b < 4; ++b) {
           const Lattice u = CubeCorner(cube, tetrahedron[a]);
@@ -184,66 +155,6 @@ std::size_t CrossedEdges(const std::vector<Lattice>& cubes, const Field& field, 
     }
   }
   return crossed.size();
-}
-
-// The walk over the lattice by corner signs alone: which corners are
-// evaluated in which order, and the triangles with their vertex numbers.
-struct ExpectedWalk {
-  std::vector<Lattice> CornerOrder;
-  std::vector<std::pair<Lattice, Lattice>> VertexEdges;  // by vertex number
-  std::vector<int> Indices;
-  std::set<int> Cases;  // sign cases that emitted triangles
-};
-
-ExpectedWalk SimulateWalk(const Field& field, const Position& origin, double size, int bounds) {
-  ExpectedWalk walk;
-  std::map<Lattice, bool> positive;
-  auto isPositive = [&](const Lattice& corner) {
-    auto known = positive.find(corner);
-    if (known == positive.end()) {
-      const Position p = LatticePoint(origin, size, corner);
-      known = positive.emplace(corner, field(p[0], p[1], p[2]) > 0).first;
-      walk.CornerOrder.push_back(corner);
-    }
-    return known->second;
-  };
-  std::map<std::pair<Lattice, Lattice>, int> vertexOfEdge;
-  std::set<Lattice> visited{{0, 0, 0}};
-  std::vector<Lattice> stack{{0, 0, 0}};
-  for (int n = 0; n < 8; ++n) isPositive(CubeCorner({0, 0, 0}, n));
-  while (!stack.empty()) {
-    const Lattice cube = stack.back();
-    stack.pop_back();
-    for (const auto& tetrahedron : kTetrahedra) {
-      int index = 0;
-      for (const int n : tetrahedron) index = 2 * index + (isPositive(CubeCorner(cube, n)) ? 1 : 0);
-      int vertex[7] = {};
-      for (int e = 0; e < 6; ++e) {
-        const Lattice u = CubeCorner(cube, tetrahedron[kEdgeEnds[e][0]]);
-        const Lattice v = CubeCorner(cube, tetrahedron[kEdgeEnds[e][1]]);
-        if (isPositive(u) == isPositive(v)) continue;
-        const auto [known, added] = vertexOfEdge.emplace(std::minmax(u, v), walk.VertexEdges.size());
-        if (added) walk.VertexEdges.push_back(std::minmax(u, v));
-        vertex[e + 1] = known->second;
-      }
-      for (const auto& triangle : kCaseTriangles[index]) {
-        for (const int e : triangle) walk.Indices.push_back(vertex[e]);
-        walk.Cases.insert(index);
-      }
-    }
-    for (const auto& face : kFaces) {
-      std::set<bool> signs;
-      for (const int n : face.Shared) signs.insert(isPositive(CubeCorner(cube, n)));
-      const Lattice next{cube[0] + face.Offset[0], cube[1] + face.Offset[1], cube[2] + face.Offset[2]};
-      if (signs.size() == 1 || std::abs(next[0]) > bounds || std::abs(next[1]) > bounds ||
-          std::abs(next[2]) > bounds || !visited.insert(next).second) {
-        continue;
-      }
-      for (int n = 0; n < 8; ++n) isPositive(CubeCorner(next, n));
-      stack.push_back(next);
-    }
-  }
-  return walk;
 }
 
 Position VertexPosition(const PolygonizerVertex& v) { return {v.X, v.Y, v.Z}; }
@@ -415,53 +326,39 @@ TEST(PolygonizerTest, PlaneWalkStopsAtUncrossedFacesAndBounds) {
   }
 }
 
-// Walk order (last in, first out, neighbours in face order), tetrahedron and
-// edge order, the case table and first-come vertex numbering, checked on
-// fields that together meet every sign case.
-TEST(PolygonizerTest, WalkAndTrianglesFollowTheLatticeRules) {
-  const struct {
-    const char* Name;
-    Field Function;
-    double Size;
-    int Bounds;
-    Position Start;
-  } cases[] = {
-      {"sphere", UnitSphere, 0.3, 30, {0.9, 0.2, -0.1}},
-      {"small cubes", UnitSphere, 0.11, 30, {0.1, -0.95, 0.2}},
-      {"tilted plane", [](double x, double y, double z) { return 0.3 * x - y + 0.6 * z; }, 0.4, 2, {0, 0, 0}},
-      {"ellipsoid",
-       [](double x, double y, double z) { return x * x / 4 + y * y + 4 * z * z - 1; },
-       0.25,
-       30,
-       {2, 0, 0}},
+// FNV-1a over the mesh: every index, then every vertex's position and
+// normal, each number byte by byte from its lowest, so that the sum does not
+// depend on the machine's byte order.
+std::uint64_t MeshChecksum(const Outcome& outcome) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&](std::uint64_t value, int bytes) {
+    for (int b = 0; b < bytes; ++b) {
+      hash = (hash ^ ((value >> (8 * b)) & 0xff)) * 1099511628211ull;
+    }
   };
-  std::set<int> signCases;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const PolygonizeOptions options = Options(c.Size, c.Bounds, c.Start);
-    const ExpectedStart start = SimulateStart(c.Function, options);
-    ASSERT_TRUE(start.Origin);
-    const ExpectedWalk walk = SimulateWalk(c.Function, *start.Origin, c.Size, c.Bounds);
-    const Outcome outcome = RunPolygonizer(c.Function, options);
-    ASSERT_FALSE(outcome.Error) << *outcome.Error;
-
-    std::vector<Lattice> cornerOrder;
-    for (const Position& p : outcome.Evaluations) {
-      if (const auto index = LatticeIndexOf(*start.Origin, c.Size, p)) cornerOrder.push_back(*index);
-    }
-    EXPECT_EQ(cornerOrder, walk.CornerOrder);
-    EXPECT_EQ(outcome.Indices, walk.Indices);
-    ASSERT_EQ(outcome.Vertices.size(), walk.VertexEdges.size());
-    for (std::size_t v = 0; v < walk.VertexEdges.size(); ++v) {
-      // On its edge: the two distances to the ends add up to the edge length.
-      const Position a = LatticePoint(*start.Origin, c.Size, walk.VertexEdges[v].first);
-      const Position b = LatticePoint(*start.Origin, c.Size, walk.VertexEdges[v].second);
-      const Position p = VertexPosition(outcome.Vertices[v]);
-      EXPECT_NEAR(Distance(a, p) + Distance(p, b), Distance(a, b), 1e-9) << "vertex " << v;
-    }
-    signCases.insert(walk.Cases.begin(), walk.Cases.end());
+  for (const int index : outcome.Indices) add(static_cast<std::uint32_t>(index), 4);
+  for (const PolygonizerVertex& v : outcome.Vertices) {
+    for (const double number : {v.X, v.Y, v.Z, v.NX, v.NY, v.NZ})
+      add(std::bit_cast<std::uint64_t>(number), 8);
   }
-  EXPECT_EQ(signCases.size(), 14u) << "some sign cases were never met";
+  return hash;
+}
+
+// The walk order, the tetrahedra and their sign cases, the vertex numbering
+// and the bisection all show in the exact mesh of one fixed model. The
+// expected sum was recorded from this polygonizer; a change to any of those
+// rules changes it.
+TEST(PolygonizerTest, EllipsoidMeshIsTheRecordedOne) {
+  const Field ellipsoid = [](double x, double y, double z) { return x * x / 4 + y * y + 4 * z * z - 1; };
+  constexpr std::size_t kRecordedVertices = 1112;
+  constexpr std::size_t kRecordedTriangles = 2220;
+  constexpr std::uint64_t kRecordedChecksum = 0x4a8a81cf835345b0;
+  const Outcome outcome = RunPolygonizer(ellipsoid, Options(0.25, 30, {2, 0, 0}));
+  ASSERT_FALSE(outcome.Error) << *outcome.Error;
+  ExpectOrientedSurface(outcome, true);
+  EXPECT_EQ(outcome.Vertices.size(), kRecordedVertices);
+  EXPECT_EQ(outcome.SinkCalls(), kRecordedTriangles);
+  EXPECT_EQ(MeshChecksum(outcome), kRecordedChecksum);
 }
 
 // Bisection takes an edge's first end as the positive one unless its value

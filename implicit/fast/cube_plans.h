@@ -10,7 +10,7 @@
 // vertex, in the order the six tetrahedra first meet them, which triangles
 // follow, and which faces the surface crosses. With these plans a cube costs
 // a table look-up instead of six tetrahedron case analyses.
-namespace brisel::cube_plans {
+namespace brisel::fast::cube_plans {
 
 // Corner n of a cube sits at offset (bit 2, bit 1, bit 0) of n.
 constexpr int OffsetI(int n) { return (n >> 2) & 1; }
@@ -146,4 +146,4 @@ constexpr bool PlansListEveryCrossedEdge() {
 }
 static_assert(PlansListEveryCrossedEdge(), "every crossed edge of the 19 gets a vertex");
 
-}  // namespace brisel::cube_plans
+}  // namespace brisel::fast::cube_plans

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "core/function_ref.h"
+#include "implicit/fast/cpu_relax.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 // The cores this process may run on (its affinity mask), at least 1.
 int AvailableCores();
@@ -25,9 +26,7 @@ bool SpinBriefly(Ready ready) {
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;
-#if defined(__x86_64__)
-      __builtin_ia32_pause();
-#endif
+      CpuRelax();
     }
     if (std::chrono::steady_clock::now() > until) return false;
   }
@@ -75,4 +74,4 @@ class WorkerPool {
   std::exception_ptr failure_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

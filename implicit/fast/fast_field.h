@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/scene_records.h"
-#include "implicit/fast_lanes.h"
+#include "implicit/fast/fast_lanes.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 class WorkerPool;
 
@@ -18,7 +18,7 @@ class WorkerPool;
 // evaluation allocates nothing.
 class BatchedField {
  public:
-  BatchedField(const ModelObject& object, bool fullField, LaneKind lanes = BestLaneKind());
+  BatchedField(const ModelObject& object, FieldKind field, LaneKind lanes = BestLaneKind());
 
   // values[i] = field at (x[i], y[i], z[i]) for i < count.
   void Evaluate(const double* x, const double* y, const double* z, double* values, std::size_t count) const;
@@ -68,4 +68,4 @@ class BatchedField {
 void EvaluateInParallel(const BatchedField& field, WorkerPool& pool, int threads, const double* x,
                         const double* y, const double* z, double* values, std::size_t count);
 
-}  // namespace brisel
+}  // namespace brisel::fast

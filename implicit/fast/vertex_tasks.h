@@ -7,10 +7,10 @@
 #include <deque>
 #include <mutex>
 
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 #include "implicit/polygonizer.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 // The reference's ten bisection steps per surface vertex.
 inline constexpr int kBisectionSteps = 10;
@@ -73,4 +73,4 @@ class TaskQueue {
   const bool splitting_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

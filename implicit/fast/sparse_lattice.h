@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "implicit/cube_plans.h"
-#include "implicit/kept_memory.h"
+#include "implicit/fast/cube_plans.h"
+#include "implicit/fast/kept_memory.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 // One lattice point: its corner value, the cube whose lowest corner it is,
 // and the vertices of the lattice edges stored there (see cube_plans.h). A
@@ -170,4 +170,4 @@ class SparseLattice {
   bool reset_ = false;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-namespace brisel {
+namespace brisel::fast {
 
 // Memory kept for the next run on the same thread, at most this much of it.
 inline constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
@@ -45,4 +45,4 @@ class Keeper {
   std::vector<std::unique_ptr<T>> kept_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

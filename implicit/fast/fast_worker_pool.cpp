@@ -1,10 +1,10 @@
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
 #include <sched.h>
 
 #include <algorithm>
 
-namespace brisel {
+namespace brisel::fast {
 
 int AvailableCores() {
   cpu_set_t set;
@@ -111,4 +111,4 @@ void WorkerPool::WorkerLoop(int worker) {
   }
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

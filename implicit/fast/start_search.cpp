@@ -1,13 +1,13 @@
-#include "implicit/start_search.h"
+#include "implicit/fast/start_search.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 constexpr int kTries = 10000;
@@ -122,4 +122,4 @@ std::optional<FieldSample> StartSearch::Find(bool positive, std::uint32_t& rando
   return dealer.Result(randomState, evaluations);
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/kernel_integrals.h"
+#include "implicit/polygonize_options.h"
 
 // Vector lane types for the batched field: the kernel routines of
 // core/kernel_integrals.h and implicit/segment_field.h run on them with the
@@ -17,11 +18,7 @@
 #define BRISEL_VECTOR_LANES 1
 #endif
 
-namespace brisel {
-
-// Which lane type the batched field runs on; the best one is chosen once at
-// run time, the others stay available so that tests can compare them.
-enum class LaneKind { Scalar, Sse2, Avx2 };
+namespace brisel::fast {
 
 // AVX2 where the processor has it, otherwise SSE2 (every x86-64), otherwise
 // one sample at a time.
@@ -147,6 +144,6 @@ template <class L>
   std::memcpy(to, &v, sizeof v);
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast
 
 #pragma GCC diagnostic pop

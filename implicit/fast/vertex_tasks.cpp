@@ -1,10 +1,10 @@
-#include "implicit/vertex_tasks.h"
+#include "implicit/fast/vertex_tasks.h"
 
 #include <cmath>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 constexpr std::size_t kSmallestTaskPart = 8;
@@ -104,4 +104,4 @@ TaskPart TaskQueue::Take(std::unique_lock<std::mutex>& lock) {
   return part;
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

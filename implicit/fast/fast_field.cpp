@@ -1,15 +1,15 @@
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "implicit/fast_worker_pool.h"
+#include "implicit/fast/fast_worker_pool.h"
 #include "implicit/segment_field.h"
 
 // Vector arguments only pass between always-inlined routines.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace brisel {
+namespace brisel::fast {
 namespace {
 
 // The fields of CircularSegment, in column order.
@@ -329,7 +329,7 @@ LaneKind BestLaneKind() {
 #endif
 }
 
-BatchedField::BatchedField(const ModelObject& object, bool fullField, LaneKind lanes)
+BatchedField::BatchedField(const ModelObject& object, FieldKind field, LaneKind lanes)
     : object_(&object), lanes_(lanes) {
 #if BRISEL_VECTOR_LANES
   if (lanes_ == LaneKind::Avx2 && !__builtin_cpu_supports("avx2")) lanes_ = LaneKind::Sse2;
@@ -340,7 +340,7 @@ BatchedField::BatchedField(const ModelObject& object, bool fullField, LaneKind l
   for (const SkeletonSegment& segment : object.Segments) {
     // Segments without an axis add exactly 0, which leaves every sum as it is.
     if (!HasAxis(segment)) continue;
-    if (fullField && segment.ModelType != kModelCircular) {
+    if (field == FieldKind::Full && segment.ModelType != kModelCircular) {
       entries_.push_back({0, &segment, SegmentProfile(object, segment)});
       allCircular_ = false;
     } else {
@@ -410,4 +410,4 @@ void EvaluateInParallel(const BatchedField& field, WorkerPool& pool, int threads
   });
 }
 
-}  // namespace brisel
+}  // namespace brisel::fast

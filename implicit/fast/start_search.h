@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "implicit/fast_field.h"
+#include "implicit/fast/fast_field.h"
 
-namespace brisel {
+namespace brisel::fast {
 
 class WorkerPool;
 
@@ -45,4 +45,4 @@ class StartSearch {
   const double nearX_, nearY_, nearZ_;
 };
 
-}  // namespace brisel
+}  // namespace brisel::fast

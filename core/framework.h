@@ -18,6 +18,8 @@ struct FileDialogRequest {
   std::string Filter;
   bool OverwritePrompt = true;
   bool HideReadOnly = true;
+
+  bool operator==(const FileDialogRequest&) const = default;
 };
 
 // The services of the windowing framework that operations need: telling the

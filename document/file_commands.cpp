@@ -14,11 +14,7 @@ namespace {
 
 std::optional<std::string> ChooseModelFile(Framework& framework, bool save, const char* initialName,
                                            const char* filter) {
-  FileDialogRequest request;
-  request.Save = save;
-  request.InitialName = initialName;
-  request.Filter = filter;
-  return framework.ChooseFile(request);
+  return framework.ChooseFile({.Save = save, .InitialName = initialName, .Filter = filter});
 }
 
 std::optional<DocumentArchive> ReadArchive(const std::string& path) {

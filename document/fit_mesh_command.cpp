@@ -8,13 +8,7 @@
 namespace brisel {
 
 FileDialogRequest FitMeshFileDialog() {
-  FileDialogRequest request;
-  request.Save = false;
-  request.InitialName = "*.obj";
-  request.Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||";
-  request.OverwritePrompt = true;
-  request.HideReadOnly = true;
-  return request;
+  return {.Save = false, .InitialName = "*.obj", .Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||"};
 }
 
 void FitMeshFileCommand(Scene& scene, const SelectionState& selection, Framework& framework) {

@@ -16,13 +16,8 @@ void TellFileOutcome(const PolyFileOutcome& outcome, const std::string& path, Fr
 }  // namespace
 
 FileDialogRequest PolyFileDialog(bool save) {
-  FileDialogRequest request;
-  request.Save = save;
-  request.InitialName = "*.poly";
-  request.Filter = "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||";
-  request.OverwritePrompt = true;
-  request.HideReadOnly = true;
-  return request;
+  return {
+      .Save = save, .InitialName = "*.poly", .Filter = "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||"};
 }
 
 void LoadPolyCommand(Scene& scene, DocumentState& document, Framework& framework) {

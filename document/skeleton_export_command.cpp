@@ -8,13 +8,12 @@
 namespace brisel {
 
 void ExportSkeletonCommand(const DocumentState& document, Framework& framework) {
-  FileDialogRequest request;
-  request.Save = true;
-  request.Filter = kHyperFunFilter;
   // Only the path must exist: no overwrite prompt, read-only box shown.
-  request.OverwritePrompt = false;
-  request.HideReadOnly = false;
-  const std::optional<std::string> path = framework.ChooseFile(request);
+  const std::optional<std::string> path = framework.ChooseFile({.Save = true,
+                                                                .InitialName = "",
+                                                                .Filter = kHyperFunFilter,
+                                                                .OverwritePrompt = false,
+                                                                .HideReadOnly = false});
   if (!path) return;
   WriteSkeletonExport(*path, document.Triangulation.OutlineTriangles);
 }

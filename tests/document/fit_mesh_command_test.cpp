@@ -1,5 +1,6 @@
 #include "document/fit_mesh_command.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace brisel {
 namespace {
+
+using ::testing::ElementsAre;
 
 class FitMeshCommandTest : public ::testing::Test {
  protected:
@@ -32,13 +35,12 @@ TEST_F(FitMeshCommandTest, AsksForAnObjFileAndFitsItsVertices) {
   const double before = NormA();
   framework.FileAnswers.push_back(path);
   FitMeshFileCommand(scene, selection, framework);
-  ASSERT_EQ(framework.Dialogs.size(), 1u);
-  const FileDialogRequest& request = framework.Dialogs[0];
-  EXPECT_FALSE(request.Save);
-  EXPECT_EQ(request.InitialName, "*.obj");
-  EXPECT_EQ(request.Filter, "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||");
-  EXPECT_TRUE(request.HideReadOnly);
-  EXPECT_TRUE(request.OverwritePrompt);
+  EXPECT_THAT(framework.Dialogs,
+              ElementsAre(FileDialogRequest{.Save = false,
+                                            .InitialName = "*.obj",
+                                            .Filter = "OBJ Files (*.obj)| *.obj|All Files (*.*)| *.*||",
+                                            .OverwritePrompt = true,
+                                            .HideReadOnly = true}));
   EXPECT_NE(NormA(), before);
   EXPECT_TRUE(framework.Messages.empty());
   EXPECT_TRUE(framework.Diagnostics.empty());

@@ -1,5 +1,6 @@
 #include "document/poly_commands.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace brisel {
 namespace {
+
+using ::testing::ElementsAre;
 
 const std::string kData = BRISEL_TEST_DATA;
 constexpr const char* kPolyFilter = "Poly Files (*.poly)| *.poly|All Files (*.*)| *.*||";
@@ -31,13 +34,11 @@ TEST_F(PolyCommandTest, LoadAsksForAPolyFileAndLoadsIt) {
   framework_.FileAnswers.push_back(kData + "/square_ring.poly");
   LoadPolyCommand(scene_, document_, framework_);
 
-  ASSERT_EQ(framework_.Dialogs.size(), 1u);
-  const FileDialogRequest& dialog = framework_.Dialogs[0];
-  EXPECT_FALSE(dialog.Save);
-  EXPECT_EQ(dialog.InitialName, "*.poly");
-  EXPECT_EQ(dialog.Filter, kPolyFilter);
-  EXPECT_TRUE(dialog.HideReadOnly);
-  EXPECT_TRUE(dialog.OverwritePrompt);
+  EXPECT_THAT(framework_.Dialogs, ElementsAre(FileDialogRequest{.Save = false,
+                                                                .InitialName = "*.poly",
+                                                                .Filter = kPolyFilter,
+                                                                .OverwritePrompt = true,
+                                                                .HideReadOnly = true}));
 
   EXPECT_TRUE(framework_.Messages.empty());
   EXPECT_EQ(document_.Triangulation.SleeveTriangles.size(), 8u);

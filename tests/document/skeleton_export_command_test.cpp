@@ -1,5 +1,6 @@
 #include "document/skeleton_export_command.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 namespace brisel {
 namespace {
+
+using ::testing::ElementsAre;
 
 class SkeletonExportCommandTest : public ::testing::Test {
  protected:
@@ -28,13 +31,13 @@ TEST_F(SkeletonExportCommandTest, AsksForAFileAndWritesTheLastOutline) {
   framework.FileAnswers.push_back(folder.File("shape.hf"));
   ExportSkeletonCommand(document, framework);
 
-  ASSERT_EQ(framework.Dialogs.size(), 1u);
-  const FileDialogRequest& request = framework.Dialogs[0];
-  EXPECT_TRUE(request.Save);
-  EXPECT_EQ(request.InitialName, "");
-  EXPECT_EQ(request.Filter, "Hyperfun files (*.hf)|*.hf|Text files (*.txt)|*.txt|All files (*.*)|*.*||");
-  EXPECT_FALSE(request.OverwritePrompt);
-  EXPECT_FALSE(request.HideReadOnly);
+  EXPECT_THAT(framework.Dialogs,
+              ElementsAre(FileDialogRequest{
+                  .Save = true,
+                  .InitialName = "",
+                  .Filter = "Hyperfun files (*.hf)|*.hf|Text files (*.txt)|*.txt|All files (*.*)|*.*||",
+                  .OverwritePrompt = false,
+                  .HideReadOnly = false}));
   EXPECT_EQ(testing::ReadFile(folder.File("shape.hf")),
             FormatHyperFunProgram(document.Triangulation.OutlineTriangles));
   EXPECT_TRUE(framework.Messages.empty());

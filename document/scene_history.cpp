@@ -250,6 +250,7 @@ bool SceneHistory::EndStep(const Scene& scene, const DocumentState& document) {
   if (steps_.size() > stepLimit_) steps_.pop_front();
   position_ = steps_.size();
   present_ = std::move(after);
+  ++generation_;
   return true;
 }
 
@@ -261,6 +262,7 @@ void SceneHistory::CancelStep() {
 void SceneHistory::Apply(const State& state, Scene& scene, DocumentState& document) {
   state.Scene->RestoreInto(scene, state.CurrentPosition);
   present_ = state.Scene;
+  ++generation_;
   if (state.Owner == &document && state.Document) {
     const DocumentPart& part = *state.Document;
     document.Selection.SelectedJoint = part.SelectedJoint;

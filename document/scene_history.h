@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -90,6 +91,11 @@ class SceneHistory {
   std::size_t UndoCount() const { return position_; }
   std::size_t RedoCount() const { return steps_.size() - position_; }
   std::size_t StepLimit() const { return stepLimit_; }
+  // Grows with every step made and every undo and redo, and with nothing
+  // else: while it stays, the history has neither seen nor made a change of
+  // the model (one made outside any bracket, such as a file read in its
+  // place, leaves it as it is).
+  std::uint64_t Generation() const { return generation_; }
 
   // True when the scene is still as the history left it; otherwise every
   // step is forgotten, as it leads elsewhere.
@@ -122,6 +128,7 @@ class SceneHistory {
   std::shared_ptr<const SceneSnapshot> present_;  // the scene as the history last left it
   std::optional<State> pending_;                  // the open bracket's state before
   int depth_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace brisel

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/notices.h"
@@ -414,6 +416,30 @@ TEST_F(SceneHistoryTest, AChangeOutsideAnyStepStartsTheHistoryAfresh) {
   EXPECT_EQ(history.UndoCount(), 1u);
   ASSERT_TRUE(history.Undo(scene, document));
   EXPECT_TRUE(scene.ObjectList.empty());
+}
+
+TEST_F(SceneHistoryTest, TheGenerationMovesWithStepsUndoAndRedoAlone) {
+  Load("stick_figure.skt");
+  std::uint64_t seen = history.Generation();
+  // Whether each action moves the generation on, in order.
+  const std::vector<std::pair<std::function<void()>, bool>> actions{
+      {[this] { Step([this] { document.Camera.ViewScale = 2.0; }); }, false},
+      {[this] { Step([this] { CloneGroup(scene, document.Selection); }); }, true},
+      {[this] { history.Undo(scene, document); }, true},
+      {[this] { history.Undo(scene, document); }, false},  // nothing left to undo
+      {[this] { history.Redo(scene, document); }, true},
+      {[this] { history.BeginStep(scene, document); }, false},
+      {[this] { MirrorGroup(scene, document.Selection); }, false},  // inside the open bracket
+      {[this] { history.EndStep(scene, document); }, true},
+      {[this] { scene.CurrentObject->Segments.front().RadiusA += 0.25; }, false},  // not bracketed
+      {[this] { history.Validate(scene); }, false},
+      {[this] { history.Clear(); }, false},
+  };
+  for (std::size_t k = 0; k < actions.size(); ++k) {
+    actions[k].first();
+    EXPECT_EQ(history.Generation() != seen, actions[k].second) << "action " << k;
+    seen = history.Generation();
+  }
 }
 
 TEST_F(SceneHistoryTest, ACancelledBracketMakesNoStepAndItsChangeEndsTheHistory) {

@@ -4,6 +4,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/document_template.h"
 #include "app/frame_geometry.h"
 #include "app/main_frame.h"
+#include "app/scene_recovery.h"
 #include "app/splash_window.h"
 #include "core/command_table.h"
 
@@ -79,7 +81,19 @@ bool CFolvenrixApp::OnInit() {
   frame->Show();
   frame->Update();
   CloseSplash();
+  StartAutosave();
   return true;
+}
+
+void CFolvenrixApp::StartAutosave() {
+  autosave_ =
+      std::make_unique<AutosaveTimer>(AutosaveFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+                                      scene_, documents_->History(), framework_, *this);
+  OfferSceneRecovery(autosave_->File(), scene_, *documents_, framework_);
+  autosave_->StartEvery(AutosaveInterval(profile_->ReadInteger(kAutosaveMinutesKey, kDefaultAutosaveMinutes),
+                                         std::getenv(kAutosaveSecondsVariable)));
+  framework_.SetLongWorkListener([this] { autosave_->SaveNow(); });
+  documents_->SetSceneKeptListener([this] { autosave_->SceneKept(); });
 }
 
 bool CFolvenrixApp::ShowSplash() {
@@ -108,6 +122,7 @@ void CFolvenrixApp::CloseSplash() {
 }
 
 int CFolvenrixApp::OnExit() {
+  if (autosave_) autosave_->Finish();
   if (profile_) profile_->SaveRecentFiles(recentFiles_.Files(), kRecentFileCapacity);
   return wxApp::OnExit();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/autosave_timer.h"
 #include "app/command_routing.h"
 #include "app/document_manager.h"
 #include "app/profile.h"
@@ -18,9 +19,10 @@ class CMainFrame;
 class SplashWindow;
 
 // The application: owns the program-wide scene, the framework services, the
-// profile with the recent-file list and the documents; starts up in the
-// established order and handles the application commands (New, Open, the
-// recent files, Print Setup, About, Exit).
+// profile with the recent-file list, the documents and the autosave; starts
+// up in the established order (then offers to recover what a program that
+// ended abruptly left) and handles the application commands (New, Open,
+// the recent files, Print Setup, About, Exit).
 class CFolvenrixApp : public wxApp, public CommandTarget {
  public:
   CFolvenrixApp();
@@ -43,6 +45,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
  private:
   bool ShowSplash();
   void CloseSplash();
+  void StartAutosave();
   void RecentFilesChanged();
   void ShowAbout();
   void ShowPrintSetup();
@@ -55,6 +58,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   CMainFrame* mainFrame_ = nullptr;
   SplashWindow* splash_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once the toolkit runs
+  std::unique_ptr<AutosaveTimer> autosave_;           // goes first: the framework and documents call it
 };
 
 }  // namespace brisel

@@ -26,8 +26,8 @@ void CFolvenrixDoc::UpdateAllViews() {
   for (DocumentWindow* window : windows_) window->Redraw();
 }
 
-void CFolvenrixDoc::OnOpenDocument(const std::string& path) {
-  OpenDocument(path, scene_, state_, framework_);
+bool CFolvenrixDoc::OnOpenDocument(const std::string& path) {
+  return OpenDocument(path, scene_, state_, framework_) == OpenOutcome::Opened;
 }
 
 bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {

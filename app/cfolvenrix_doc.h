@@ -45,8 +45,8 @@ class CFolvenrixDoc {
   void UpdateAllViews();
 
   // Reads a model file into the scene and polygonizes it; a failure is told
-  // to the user, and the document stays open either way.
-  void OnOpenDocument(const std::string& path);
+  // to the user (false), and the document stays open either way.
+  bool OnOpenDocument(const std::string& path);
   // Writes the document archive; false (told to the user) when it fails.
   bool OnSaveDocument(const std::string& path);
 

@@ -68,7 +68,7 @@ CFolvenrixDoc* DocumentManager::OpenDocumentFile(const std::string& path) {
     DeleteDocument(document);
     return nullptr;
   }
-  document.OnOpenDocument(fullPath);
+  if (document.OnOpenDocument(fullPath) && sceneKept_) sceneKept_();
   AddRecentFile(fullPath);
   document.UpdateAllViews();
   return &document;
@@ -93,6 +93,7 @@ bool DocumentManager::SaveDocument(CFolvenrixDoc& document, bool askName) {
     path = *chosen;
   }
   if (!document.OnSaveDocument(path)) return false;
+  if (sceneKept_) sceneKept_();
   const std::string fullPath = FullPathName(path);
   document.SetPathName(fullPath);
   document.SetTitle(TitleFromPath(fullPath));

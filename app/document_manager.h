@@ -32,6 +32,8 @@ class DocumentManager {
   void SetWindowFactory(WindowFactory* factory) { factory_ = factory; }
   // Told whenever the recent-file list changed (menus, profile).
   void SetRecentFilesListener(std::function<void()> listener) { recentFilesChanged_ = std::move(listener); }
+  // Told when the scene was read from a document's file or written to one.
+  void SetSceneKeptListener(std::function<void()> listener) { sceneKept_ = std::move(listener); }
 
   const DocumentTemplate& Template() const { return template_; }
   const std::vector<std::unique_ptr<CFolvenrixDoc>>& Documents() const { return documents_; }
@@ -80,6 +82,7 @@ class DocumentManager {
   RecentFileList& recentFiles_;
   WindowFactory* factory_ = nullptr;
   std::function<void()> recentFilesChanged_;
+  std::function<void()> sceneKept_;
   std::vector<std::unique_ptr<CFolvenrixDoc>> documents_;
   SceneHistory history_;
   int untitledCount_ = 0;

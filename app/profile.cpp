@@ -56,4 +56,9 @@ void Profile::SaveRecentFiles(const std::vector<std::string>& files, std::size_t
   config_->Flush();
 }
 
+long Profile::ReadInteger(const std::string& key, long fallback) const {
+  long value = fallback;
+  return config_->Read(wxString::FromUTF8(key), &value, fallback) ? value : fallback;
+}
+
 }  // namespace brisel

@@ -10,7 +10,8 @@ namespace brisel {
 
 // The application's profile: a settings file named after the registry key
 // and the application, $XDG_CONFIG_HOME/<key>/<application>.conf (or under
-// ~/.config), holding the standard settings and the recent-file list.
+// ~/.config), holding the standard settings, the recent-file list and the
+// program's own settings (AutosaveMinutes).
 class Profile {
  public:
   Profile(const std::string& key, const std::string& application);
@@ -23,6 +24,9 @@ class Profile {
   // "Recent File List" entries File1 ... File<capacity>, empty ones skipped.
   std::vector<std::string> LoadRecentFiles(std::size_t capacity) const;
   void SaveRecentFiles(const std::vector<std::string>& files, std::size_t capacity);
+  // A whole-number setting at the top of the profile; `fallback` when it is
+  // missing or not a number.
+  long ReadInteger(const std::string& key, long fallback) const;
 
  private:
   std::string path_;

@@ -50,6 +50,14 @@ void WxFramework::ShowMessage(std::string_view text) {
   dialog.ShowModal();
 }
 
+bool WxFramework::AskYesNo(std::string_view text) {
+  const std::string question(text);
+  if (questionHook_) return questionHook_(question);
+  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(question), kApplicationTitle,
+                         wxYES_NO | wxICON_QUESTION);
+  return dialog.ShowModal() == wxID_YES;
+}
+
 std::optional<std::string> WxFramework::ChooseFile(const FileDialogRequest& request) {
   const std::string wildcard = ToWildcard(request.Filter);
   const std::optional<FileDialogAnswer> answer =
@@ -141,6 +149,7 @@ class NestedProgress : public Interrupter {
 
 std::unique_ptr<Interrupter> WxFramework::StartProgress(std::string_view title) {
   if (progressRun_ != nullptr) return std::make_unique<NestedProgress>(*progressRun_);
+  if (longWorkListener_) longWorkListener_();
   return std::make_unique<ProgressRun>(*this, title);
 }
 

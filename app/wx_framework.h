@@ -19,9 +19,9 @@ struct FileDialogAnswer {
 };
 
 // The desktop program's framework services: modal message boxes with the
-// error icon and an OK button, the toolkit's file dialogs, diagnostics on
-// standard error, and a progress dialog with Cancel for work that runs long.
-// Tests replace the modal parts by hooks.
+// error icon and an OK button, Yes/No questions, the toolkit's file
+// dialogs, diagnostics on standard error, and a progress dialog with Cancel
+// for work that runs long. Tests replace the modal parts by hooks.
 class WxFramework : public Framework {
  public:
   using MessageHook = std::function<void(const std::string& text)>;
@@ -30,6 +30,8 @@ class WxFramework : public Framework {
                                                                        const std::string& wildcard)>;
   // Told once the progress dialog is on the screen, with the dialog.
   using ProgressHook = std::function<void(wxWindow& dialog)>;
+  // Gets the question; true answers Yes.
+  using QuestionHook = std::function<bool(const std::string& text)>;
 
   // Work that ends sooner than this shows no progress dialog.
   static constexpr std::chrono::milliseconds kDefaultProgressDelay{500};
@@ -40,18 +42,23 @@ class WxFramework : public Framework {
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
+  // A modal question with Yes and No; true for Yes.
+  bool AskYesNo(std::string_view text);
 
   // The interrupter's first report after the delay shows an
   // application-modal dialog with Cancel; from the Cancel on, the interrupter
   // is cancelled. The dialog goes with the interrupter. Work started while
   // an interrupter lives belongs to that run (and ends before it).
   std::unique_ptr<Interrupter> StartProgress(std::string_view title) override;
+  // Told before each run of long work starts (not for work within a run).
+  void SetLongWorkListener(std::function<void()> listener) { longWorkListener_ = std::move(listener); }
 
   // The window dialogs are modal to; the application's top window when unset.
   void SetDialogParent(wxWindow* parent) { parent_ = parent; }
   // With a hook set, no dialog is shown; the hook sees what would be.
   void SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
   void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+  void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
   // The progress dialog is shown all the same; the hook can press its buttons.
   void SetProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
   void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
@@ -66,7 +73,9 @@ class WxFramework : public Framework {
   wxWindow* parent_ = nullptr;
   MessageHook messageHook_;
   FileDialogHook fileDialogHook_;
+  QuestionHook questionHook_;
   ProgressHook progressHook_;
+  std::function<void()> longWorkListener_;
   std::chrono::milliseconds progressDelay_ = kDefaultProgressDelay;
   ProgressRun* progressRun_ = nullptr;  // the outermost run under way
 };

@@ -1,12 +1,10 @@
 #include "app_harness.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -15,7 +13,6 @@
 #include <wx/utils.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +23,8 @@
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/view_canvas.h"
-
-extern char** environ;
+#include "child_process.h"
+#include "x_input.h"
 
 namespace brisel::testing {
 namespace {
@@ -39,6 +36,7 @@ constexpr std::chrono::seconds kServerStartLimit{20};
 constexpr std::chrono::minutes kChildRunLimit{10};
 
 struct Started {
+  bool Tried = false;
   CFolvenrixApp* App = nullptr;
   std::filesystem::path ConfigHome;
 };
@@ -46,6 +44,10 @@ struct Started {
 Started& State() {
   static Started started;
   return started;
+}
+
+std::filesystem::path ApplicationConfigHome() {
+  return std::filesystem::temp_directory_path() / ("brisel_app_tests_" + std::to_string(::getpid()));
 }
 
 // Shuts the application down after the last test, as leaving the main loop would.
@@ -88,46 +90,6 @@ bool ReadUntil(int fd, std::string& text, Clock::time_point deadline, const char
   }
 }
 
-// A child process with the given environment; its standard output and error
-// go to outputFd, and extraFd (when not -1) becomes its descriptor 3.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            int outputFd, int extraFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
-  if (extraFd != -1) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int Reap(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-// This process's environment without the display variables.
-std::vector<std::string> EnvironmentWithout() {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text(*entry);
-    if (!text.starts_with("DISPLAY=") && !text.starts_with(std::string(kPrivateDisplayVariable) + "="))
-      environment.push_back(text);
-  }
-  return environment;
-}
-
 // An Xvfb server on a display number it picks itself.
 class PrivateServer {
  public:
@@ -136,7 +98,7 @@ class PrivateServer {
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                 EnvironmentWithout(), quiet, ready[1]);
+                 ChildEnvironment({"DISPLAY", kPrivateDisplayVariable}), quiet, ready[1]);
     close(quiet);
     close(ready[1]);
     std::string number;
@@ -169,9 +131,9 @@ bool RerunOnPrivateDisplay() {
 
   const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-  std::vector<std::string> environment = EnvironmentWithout();
-  environment.push_back("DISPLAY=" + server.Display());
-  environment.push_back(std::string(kPrivateDisplayVariable) + "=1");
+  const std::vector<std::string> environment =
+      ChildEnvironment({"DISPLAY", kPrivateDisplayVariable},
+                       {"DISPLAY=" + server.Display(), std::string(kPrivateDisplayVariable) + "=1"});
   int output[2];
   if (pipe2(output, O_CLOEXEC) != 0) return false;
   const pid_t child =
@@ -193,15 +155,18 @@ bool RerunOnPrivateDisplay() {
   return true;
 }
 
-CFolvenrixApp* StartApplication() {
-  static bool tried = false;
+std::filesystem::path ApplicationStateHome() { return ApplicationConfigHome() / "state"; }
+
+bool ApplicationStartTried() { return State().Tried; }
+
+CFolvenrixApp* StartApplication(const std::function<void(CFolvenrixApp&)>& beforeInit) {
   Started& started = State();
-  if (tried) return started.App;
-  tried = true;
-  started.ConfigHome =
-      std::filesystem::temp_directory_path() / ("brisel_app_tests_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(started.ConfigHome);
+  if (started.Tried) return started.App;
+  started.Tried = true;
+  started.ConfigHome = ApplicationConfigHome();
+  std::filesystem::create_directories(ApplicationStateHome());
   ::setenv("XDG_CONFIG_HOME", started.ConfigHome.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", ApplicationStateHome().c_str(), 1);
 
   wxSetAssertHandler(FailOnAssert);
   auto* app = new CFolvenrixApp;
@@ -210,6 +175,7 @@ CFolvenrixApp* StartApplication() {
   char name[] = "brisel";
   char* argv[] = {name, nullptr};
   if (!wxEntryStart(argc, argv)) return nullptr;  // no display
+  if (beforeInit) beforeInit(*app);
   if (!app->CallOnInit()) return nullptr;
   ProcessEvents();
   started.App = app;
@@ -300,39 +266,7 @@ bool FrameRecorder::WaitForFrame() {
 
 namespace {
 
-// XTest and Xlib calls of the toolkit's own X libraries, which are loaded
-// already; the tests are not linked against them.
-struct XInput {
-  using FakeMotion = int (*)(_XDisplay*, int, int, int, unsigned long);
-  using FakeButton = int (*)(_XDisplay*, unsigned int, int, unsigned long);
-  using Sync = int (*)(_XDisplay*, int);
-
-  FakeMotion Motion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
-  FakeButton Button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-  Sync Flush = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
-  _XDisplay* Display = wxGetX11Display();
-
-  bool Ready() const {
-    return Motion != nullptr && Button != nullptr && Flush != nullptr && Display != nullptr;
-  }
-};
-
-const XInput& X() {
-  static const XInput input;
-  return input;
-}
-
-// The X button of a toolkit button number.
-unsigned int XButton(int button) {
-  switch (button) {
-    case wxMOUSE_BTN_RIGHT:
-      return 3;
-    case wxMOUSE_BTN_MIDDLE:
-      return 2;
-    default:
-      return 1;
-  }
-}
+bool XReady() { return X().Ready() && wxGetX11Display() != nullptr; }
 
 }  // namespace
 
@@ -385,30 +319,30 @@ void Pointer::MoveTo(wxPoint at) {
 }
 
 void Pointer::Sweep(const std::vector<wxPoint>& path) {
-  ASSERT_TRUE(X().Ready()) << "no XTest";
+  ASSERT_TRUE(XReady()) << "no XTest";
   ASSERT_TRUE(window_);
   for (const wxPoint& at : path) {
     const wxPoint screen = window_->ClientToScreen(at);
-    X().Motion(X().Display, -1, screen.x, screen.y, 0);
+    X().Motion(wxGetX11Display(), -1, screen.x, screen.y, 0);
   }
-  X().Flush(X().Display, 0);
+  X().Flush(wxGetX11Display(), 0);
 }
 
 void Pointer::Press(int button) {
-  ASSERT_TRUE(X().Ready()) << "no XTest";
+  ASSERT_TRUE(XReady()) << "no XTest";
   const wxEventType type = button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN;
   const int before = SeenCount(type);
-  X().Button(X().Display, XButton(button), 1, 0);
-  X().Flush(X().Display, 0);
+  X().Button(wxGetX11Display(), XButton(button), 1, 0);
+  X().Flush(wxGetX11Display(), 0);
   Await(type, before);
 }
 
 void Pointer::Release(int button) {
-  ASSERT_TRUE(X().Ready()) << "no XTest";
+  ASSERT_TRUE(XReady()) << "no XTest";
   const wxEventType type = button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP;
   const int before = SeenCount(type);
-  X().Button(X().Display, XButton(button), 0, 0);
-  X().Flush(X().Display, 0);
+  X().Button(wxGetX11Display(), XButton(button), 0, 0);
+  X().Flush(wxGetX11Display(), 0);
   Await(type, before);
 }
 

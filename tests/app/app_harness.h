@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,9 +25,15 @@ class Scene;
 namespace testing {
 
 // Starts the real application once per test process (splash, main window,
-// a new document, as the program does), with its profile in a fresh
-// folder. Null when there is no display to start it on.
-CFolvenrixApp* StartApplication();
+// a new document, as the program does), with its profile and its state
+// (autosaves) in a fresh folder. `beforeInit` is given the application
+// before it starts (at the first call only). Null when there is no display
+// to start it on.
+CFolvenrixApp* StartApplication(const std::function<void(CFolvenrixApp&)>& beforeInit = {});
+// True once StartApplication has been called in this process.
+bool ApplicationStartTried();
+// The folder StartApplication gives the application as $XDG_STATE_HOME.
+std::filesystem::path ApplicationStateHome();
 
 // Runs what the event loop would: toolkit events, queued calls, idle work
 // (deferred window destruction among it).

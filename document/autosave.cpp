@@ -96,6 +96,7 @@ AutosaveOutcome Autosave::Update(const Scene& scene, const SceneHistory& history
   if (history.Generation() == keptGeneration_) return AutosaveOutcome::Unchanged;
   if (WriteSkeletonText(scenePath_.string(), scene) != 0) return AutosaveOutcome::WriteFailed;
   keptGeneration_ = history.Generation();
+  sceneFile_ = true;
   return AutosaveOutcome::Written;
 }
 
@@ -111,6 +112,7 @@ bool Autosave::Adopt(RecoverableScene& recovered, const SceneHistory& history) {
   if (error) return false;
   recovered.Lock.RemoveFile();
   keptGeneration_ = history.Generation();
+  sceneFile_ = true;
   return true;
 }
 
@@ -120,7 +122,8 @@ void Autosave::Finish() {
 }
 
 bool Autosave::RemoveSceneFile() {
-  if (!Active()) return false;
+  if (!sceneFile_) return false;
+  sceneFile_ = false;
   std::error_code error;
   return std::filesystem::remove(scenePath_, error);
 }

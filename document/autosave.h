@@ -66,6 +66,7 @@ class Autosave {
   std::filesystem::path scenePath_;
   FileLock lock_;
   std::uint64_t keptGeneration_ = 0;
+  bool sceneFile_ = false;  // the scene file is there
 };
 
 }  // namespace brisel

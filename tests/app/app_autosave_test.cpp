@@ -52,12 +52,15 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 // The desktop program in a process of its own, killed when the test ends.
 class Program {
  public:
-  Program(const std::filesystem::path& stateHome, const std::string& outputPath) {
+  // Its profile in `configHome`, its autosaves under `stateHome`, one a second.
+  Program(const std::filesystem::path& configHome, const std::filesystem::path& stateHome,
+          const std::string& outputPath) {
     const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_ = testing::Spawn(
         {BRISEL_APP},
-        testing::ChildEnvironment({"XDG_STATE_HOME", "BRISEL_AUTOSAVE_SECONDS"},
-                                  {"XDG_STATE_HOME=" + stateHome.string(), "BRISEL_AUTOSAVE_SECONDS=1"}),
+        testing::ChildEnvironment({"XDG_CONFIG_HOME", "XDG_STATE_HOME", "BRISEL_AUTOSAVE_SECONDS"},
+                                  {"XDG_CONFIG_HOME=" + configHome.string(),
+                                   "XDG_STATE_HOME=" + stateHome.string(), "BRISEL_AUTOSAVE_SECONDS=1"}),
         output);
     close(output);
   }
@@ -131,7 +134,7 @@ TEST(AutosaveRecoveryTest, AKilledProgramsSceneIsOfferedAndBroughtBack) {
   const std::filesystem::path folder = stateHome / "brisel";
 
   // The program, an outline sketched in its new document, its autosave.
-  Program program(stateHome, temp.File("program.txt"));
+  Program program(temp.Path() / "config", stateHome, temp.File("program.txt"));
   ASSERT_GT(program.Pid(), 0);
   const std::filesystem::path autosave = AutosaveOf(folder, program.Pid());
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(AutosaveLockPath(autosave)); }, kStartLimit))

@@ -242,6 +242,10 @@ void DesktopTest::SetUp() {
   if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
   app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
   app->Services().SetFileDialogHook(nullptr);
+  app->Services().SetSaveQuestionHook([this](const std::string& question) {
+    questions.push_back(question);
+    return saveAnswer;
+  });
   frame = app->MainFrame();
   ASSERT_NE(frame, nullptr);
   CChildFrame* window = FreshDocumentWindow(*app);
@@ -250,7 +254,9 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
-  if (app != nullptr) app->Services().SetMessageHook(nullptr);
+  if (app == nullptr) return;
+  app->Services().SetMessageHook(nullptr);
+  app->Services().SetSaveQuestionHook(nullptr);
 }
 
 Scene& DesktopTest::TheScene() { return app->GetScene(); }

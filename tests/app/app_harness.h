@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/wx_framework.h"
+
 namespace brisel {
 
 class CChildFrame;
@@ -38,8 +40,9 @@ CChildFrame* FreshDocumentWindow(CFolvenrixApp& app);
 
 // A test of the running program with one new, empty document window: every
 // message the program shows is kept in `messages`, file dialogs are answered
-// as if cancelled. Skipped when there is no display; a derived SetUp goes on
-// only when Started().
+// as if cancelled, and every question whether to save changes is kept in
+// `questions` and answered with `saveAnswer`. Skipped when there is no
+// display; a derived SetUp goes on only when Started().
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -52,6 +55,8 @@ class DesktopTest : public ::testing::Test {
   CMainFrame* frame = nullptr;
   CChildFrame* child = nullptr;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  SaveAnswer saveAnswer = SaveAnswer::DontSave;  // closing as it always went
 };
 
 // Real pointer and keyboard input goes to whatever window lies under the one

@@ -75,6 +75,12 @@ void DrawObjects(const Scene& scene, const DocumentState& document, bool withCol
   }
 }
 
+bool HasMeshes(const Scene& scene) {
+  return std::any_of(scene.ObjectList.begin(), scene.ObjectList.end(), [](const ModelObject& object) {
+    return object.ObjectIndex >= 0 && !object.Mesh.Empty();
+  });
+}
+
 }  // namespace
 
 void SceneRenderer::Initialize(ViewCamera& view) {
@@ -105,7 +111,10 @@ void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, con
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(ApplyCamera(view, document.Camera).data());
 
-  if (document.Display.RebuildDisplayLists) {
+  // The share group's lists can go while this view still shows their meshes
+  // (a document on the same scene was closed); it compiles them again.
+  const bool listsGone = shared_.HighestList == 0 && HasMeshes(scene);
+  if (document.Display.RebuildDisplayLists || listsGone) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushMatrix();
     ApplySceneTransform(document);

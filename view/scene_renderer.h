@@ -25,7 +25,8 @@ class SceneRenderer {
   void Initialize(ViewCamera& view);
 
   // One frame: lights, camera, display lists when the document asks for
-  // them, then the scene. The caller swaps the buffers.
+  // them or the share group's went while the scene still has meshes, then
+  // the scene. The caller swaps the buffers.
   void RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
                    const ProjectionSetup& projection, bool hasAccumulationBuffer);
 

@@ -2,13 +2,11 @@
 // display lists and textures of the first, as the program's windows do.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
+#include "support/frame_pixels.h"
 #include "support/model_builders.h"
 #include "support/recording_framework.h"
 #include "tests/view/gl/glx_surface.h"
@@ -21,26 +19,9 @@ constexpr int kSide = 200;  // 20 pixels per unit
 constexpr Color4 kBlue{0.1f, 0.3f, 0.9f, 1.0f};
 constexpr Color4 kGreen{0.2f, 0.8f, 0.3f, 1.0f};
 
-using Pixels = std::vector<unsigned char>;
-
-// The largest difference of one channel of one pixel.
-int LargestDifference(const Pixels& a, const Pixels& b) {
-  if (a.size() != b.size()) return 256;
-  int largest = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
-  return largest;
-}
-
-// How many colours other than the white background a frame holds: a lit
-// mesh shades off across its surface, an unlit one is one flat colour.
-std::size_t Shades(const Pixels& frame) {
-  std::set<int> shades;
-  for (std::size_t i = 0; i + 2 < frame.size(); i += 3) {
-    const int rgb = frame[i] << 16 | frame[i + 1] << 8 | frame[i + 2];
-    if (rgb != 0xffffff) shades.insert(rgb);
-  }
-  return shades.size();
-}
+using testing::FramePixels;
+using testing::LargestDifference;
+using testing::Shades;
 
 // A window opened on the document later: its own surface and view.
 struct LaterWindow {
@@ -72,7 +53,7 @@ class SharedContextTest : public ::testing::Test {
     return std::make_unique<LaterWindow>(first, scene, document, framework);
   }
 
-  static Pixels Paint(CFolvenrixView& view, const testing::GlxSurface& surface) {
+  static FramePixels Paint(CFolvenrixView& view, const testing::GlxSurface& surface) {
     view.OnPaint();
     return surface.Pixels();
   }
@@ -125,8 +106,8 @@ TEST_F(SharedContextTest, EveryWindowDrawsWhatTheFirstDraws) {
     SCOPED_TRACE(step.Name);
     step.Apply();
     const bool compiles = document.Display.RebuildDisplayLists;
-    const Pixels once = Paint(firstView, first);
-    const Pixels again = Paint(firstView, first);
+    const FramePixels once = Paint(firstView, first);
+    const FramePixels again = Paint(firstView, first);
     // Only the frame that compiles the lists has a light of its own.
     if (!compiles) {
       EXPECT_LE(LargestDifference(once, again), 1) << "a frame changed the next";
@@ -140,16 +121,19 @@ TEST_F(SharedContextTest, EveryWindowDrawsWhatTheFirstDraws) {
   }
 }
 
-TEST_F(SharedContextTest, AnyWindowDeletesTheListsEveryWindowShares) {
+TEST_F(SharedContextTest, ListsDeletedThroughAnotherWindowAreCompiledAgain) {
   AddPolygonizedCapsule(kBlue, 0.0);
   document.Display.ShowSkeleton = false;
-  const Pixels drawn = Paint(firstView, first);
+  firstView.OnPaint();
+  const FramePixels drawn = Paint(firstView, first);
   ASSERT_GT(Shades(drawn), 100u);
-  const std::unique_ptr<LaterWindow> second = OpenWindow();
-  second->view.DestroyDisplayLists();
+  // As when a document closes while another shows the same scene.
+  const std::unique_ptr<LaterWindow> other = OpenWindow();
+  other->view.DestroyDisplayLists();
   EXPECT_EQ(first.SharedObjects().HighestList, 0);
-  // The lists went for every window sharing them.
-  EXPECT_EQ(Shades(Paint(firstView, first)), 0u);
+  firstView.OnPaint();
+  EXPECT_GT(first.SharedObjects().HighestList, 0);
+  EXPECT_LE(LargestDifference(Paint(firstView, first), drawn), 1);
 }
 
 }  // namespace

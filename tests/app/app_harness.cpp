@@ -261,6 +261,20 @@ void DesktopTest::TearDown() {
 
 Scene& DesktopTest::TheScene() { return app->GetScene(); }
 
+void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool release) {
+  const auto send = [&window](wxEventType type, wxPoint at, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = leftDown;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+  };
+  send(wxEVT_LEFT_DOWN, points.front(), true);
+  for (const wxPoint& point : points) send(wxEVT_MOTION, point, true);
+  if (release) send(wxEVT_LEFT_UP, points.back(), false);
+  ProcessEvents();
+}
+
 Rgb FrameImage::Pixel(int x, int y) const {
   const std::size_t at = 3 * (static_cast<std::size_t>(Height - 1 - y) * static_cast<std::size_t>(Width) +
                               static_cast<std::size_t>(x));

@@ -67,6 +67,11 @@ class DesktopTest : public ::testing::Test {
 // the test then runs in this process.
 bool RerunOnPrivateDisplay();
 
+// Mouse events handed straight to the window's handlers, without the X
+// server: a left press at the first point, a move with the button held to
+// every point, and the release at the last one when asked.
+void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool release);
+
 using Rgb = std::array<int, 3>;
 
 // One frame as the view drew it, x from the left, y from the top.

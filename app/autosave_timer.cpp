@@ -13,7 +13,7 @@ AutosaveTimer::AutosaveTimer(const std::filesystem::path& folder, const Scene& s
       history_(history),
       framework_(framework),
       idleSource_(idleSource),
-      autosave_(folder, static_cast<long>(getpid()), history) {
+      autosave_(folder, static_cast<long>(getpid())) {
   if (!autosave_.Active())
     framework_.Diagnostic("Autosave is off: cannot keep files in '" + folder.string() + "'\n");
   idleSource_.Bind(wxEVT_IDLE, &AutosaveTimer::OnIdle, this);
@@ -39,8 +39,8 @@ void AutosaveTimer::Notify() {
 }
 
 void AutosaveTimer::OnIdle(wxIdleEvent& event) {
-  // Only the removal of an empty scene's file; writing waits for the timer.
-  if (scene_.ObjectList.empty()) autosave_.Update(scene_, history_);
+  // Only what needs no writing: writes wait for the timer.
+  if (!HoldsUnsavedWork(scene_, history_)) autosave_.Update(scene_, history_);
   event.Skip();
 }
 

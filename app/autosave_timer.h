@@ -21,8 +21,8 @@ inline constexpr const char* kAutosaveSecondsVariable = "BRISEL_AUTOSAVE_SECONDS
 // Keeps the program's autosave current while it runs: at every interval of
 // the timer (not while a step is under way: the write before the long work
 // it runs has that), whenever long work begins, and at idle time once the
-// scene has no objects left, so that closing the last document takes its
-// file at once. A failed write is told as a diagnostic.
+// scene holds no unsaved work, so that saving, opening or closing the last
+// document takes the file at once. A failed write is told as a diagnostic.
 class AutosaveTimer : public wxTimer {
  public:
   // `idleSource` delivers the idle events (the application).
@@ -39,8 +39,6 @@ class AutosaveTimer : public wxTimer {
 
   // Long work begins: the scene is written now when it has changed.
   void SaveNow();
-  // The scene was read from or written to the user's file.
-  void SceneKept() { autosave_.SceneKept(history_); }
   // A clean exit: the files go.
   void Finish() { autosave_.Finish(); }
 

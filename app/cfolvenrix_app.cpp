@@ -93,7 +93,6 @@ void CFolvenrixApp::StartAutosave() {
   autosave_->StartEvery(AutosaveInterval(profile_->ReadInteger(kAutosaveMinutesKey, kDefaultAutosaveMinutes),
                                          std::getenv(kAutosaveSecondsVariable)));
   framework_.SetLongWorkListener([this] { autosave_->SaveNow(); });
-  documents_->SetSceneKeptListener([this] { autosave_->SceneKept(); });
 }
 
 bool CFolvenrixApp::ShowSplash() {

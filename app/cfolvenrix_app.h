@@ -58,7 +58,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   CMainFrame* mainFrame_ = nullptr;
   SplashWindow* splash_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once the toolkit runs
-  std::unique_ptr<AutosaveTimer> autosave_;           // goes first: the framework and documents call it
+  std::unique_ptr<AutosaveTimer> autosave_;           // goes first: the framework calls it
 };
 
 }  // namespace brisel

@@ -37,7 +37,9 @@ bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {
 void CFolvenrixDoc::CarryOut(const SessionCommandResult& result) {
   switch (result.Request) {
     case DocumentRequest::Close:
-      manager_.CloseDocument(*this);  // the windows go soon after, the document with the last
+      // The windows go soon after, the document with the last; unless the
+      // user keeps the scene when asked.
+      manager_.CloseDocument(*this);
       break;
     case DocumentRequest::Save:
       manager_.SaveDocument(*this, false);

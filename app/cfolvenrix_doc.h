@@ -17,8 +17,8 @@ class DocumentManager;
 // The document of one or more windows: owns the window's interaction state,
 // works on the program-wide scene, and does what the sessions of its
 // windows leave to the shell (closing, saving under the framework,
-// repainting its windows). It never marks itself modified, so
-// closing never asks to save.
+// repainting its windows). Whether the scene is modified is the undo
+// history's to say (see DocumentManager).
 class CFolvenrixDoc {
  public:
   CFolvenrixDoc(Scene& scene, Framework& framework, DocumentManager& manager);
@@ -45,7 +45,8 @@ class CFolvenrixDoc {
   void UpdateAllViews();
 
   // Reads a model file into the scene and polygonizes it; a failure is told
-  // to the user (false), and the document stays open either way.
+  // to the user, and the document stays open either way. False when the
+  // file could not be read (the scene is then as it was).
   bool OnOpenDocument(const std::string& path);
   // Writes the document archive; false (told to the user) when it fails.
   bool OnSaveDocument(const std::string& path);

@@ -25,7 +25,9 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
   SetSizer(sizer);
   canvas_->SetStatusListener(
       [&mainFrame](const std::string& text) { mainFrame.SetStatusText(wxString::FromUTF8(text), 1); });
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { manager_.CloseWindow(document_, *this); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (!manager_.CloseWindow(document_, *this, event.CanVeto())) event.Veto();
+  });
   // Keys go to the view of the window brought forward. Not at once: the
   // toolkit may be switching pages because another window is being removed.
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {

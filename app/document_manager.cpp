@@ -1,5 +1,6 @@
 #include "app/document_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "view/cfolvenrix_view.h"
@@ -12,12 +13,14 @@ std::string FullPathName(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
-DocumentManager::DocumentManager(Scene& scene, Framework& framework, DocumentTemplate documentTemplate,
+DocumentManager::DocumentManager(Scene& scene, WxFramework& framework, DocumentTemplate documentTemplate,
                                  RecentFileList& recentFiles)
     : scene_(scene),
       framework_(framework),
       template_(std::move(documentTemplate)),
-      recentFiles_(recentFiles) {}
+      recentFiles_(recentFiles) {
+  history_.SetModifiedListener([this] { UpdateAllTitles(); });
+}
 
 CFolvenrixDoc& DocumentManager::CreateDocument() {
   documents_.push_back(std::make_unique<CFolvenrixDoc>(scene_, framework_, *this));
@@ -35,6 +38,12 @@ DocumentWindow* DocumentManager::AttachWindow(CFolvenrixDoc& document) {
 void DocumentManager::DeleteDocument(CFolvenrixDoc& document) {
   std::erase_if(documents_,
                 [&document](const std::unique_ptr<CFolvenrixDoc>& d) { return d.get() == &document; });
+}
+
+bool DocumentManager::OnlyOpenDocument(const CFolvenrixDoc& document) const {
+  return std::ranges::none_of(documents_, [&document](const std::unique_ptr<CFolvenrixDoc>& other) {
+    return other.get() != &document && !other->Closing();
+  });
 }
 
 CFolvenrixDoc* DocumentManager::NewDocument() {
@@ -61,6 +70,7 @@ CFolvenrixDoc* DocumentManager::OpenDocumentFile(const std::string& path) {
       return open.get();
     }
   }
+  if (!SaveModifiedScene()) return nullptr;
   CFolvenrixDoc& document = CreateDocument();
   document.SetPathName(fullPath);
   document.SetTitle(TitleFromPath(fullPath));
@@ -68,7 +78,8 @@ CFolvenrixDoc* DocumentManager::OpenDocumentFile(const std::string& path) {
     DeleteDocument(document);
     return nullptr;
   }
-  if (document.OnOpenDocument(fullPath) && sceneKept_) sceneKept_();
+  // A file that could not be read left the scene as it was, modified or not.
+  if (document.OnOpenDocument(fullPath)) history_.MarkSaved(scene_);
   AddRecentFile(fullPath);
   document.UpdateAllViews();
   return &document;
@@ -93,20 +104,58 @@ bool DocumentManager::SaveDocument(CFolvenrixDoc& document, bool askName) {
     path = *chosen;
   }
   if (!document.OnSaveDocument(path)) return false;
-  if (sceneKept_) sceneKept_();
   const std::string fullPath = FullPathName(path);
   document.SetPathName(fullPath);
   document.SetTitle(TitleFromPath(fullPath));
+  history_.MarkSaved(scene_);
   UpdateTitles(document);
   AddRecentFile(fullPath);
   return true;
 }
 
-void DocumentManager::CloseDocument(CFolvenrixDoc& document) {
+bool DocumentManager::SaveModified(CFolvenrixDoc& document) {
+  // A change made outside any step counts too; a gesture under way is left alone.
+  if (!history_.StepOpen()) history_.Validate(scene_);
+  if (!history_.Modified()) return true;
+  switch (framework_.AskSaveChanges(document.Title())) {
+    case SaveAnswer::Save:
+      return SaveDocument(document, false);
+    case SaveAnswer::DontSave:
+      return true;
+    case SaveAnswer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+bool DocumentManager::SaveModifiedScene() {
+  CFolvenrixDoc* document = factory_ != nullptr ? factory_->ActiveDocument() : nullptr;
+  if (document == nullptr || document->Closing()) {
+    const auto open = std::ranges::find_if(
+        documents_, [](const std::unique_ptr<CFolvenrixDoc>& candidate) { return !candidate->Closing(); });
+    document = open == documents_.end() ? nullptr : open->get();
+  }
+  // Without an open document the scene went with the last one.
+  return document == nullptr || SaveModified(*document);
+}
+
+bool DocumentManager::CloseDocument(CFolvenrixDoc& document) {
+  if (document.Closing()) return true;
+  if (OnlyOpenDocument(document) && !SaveModified(document)) return false;
+  CloseUnasked(document);
+  return true;
+}
+
+void DocumentManager::CloseUnasked(CFolvenrixDoc& document) {
   if (document.Closing()) return;
+  // The other documents' windows go on showing the scene, from display
+  // lists they may share with this document's views: both stay.
+  const bool takesScene = OnlyOpenDocument(document);
   document.MarkClosing();
-  for (DocumentWindow* window : document.Windows()) window->View().DestroyDisplayLists();
-  scene_.Clear();
+  if (takesScene) {
+    for (DocumentWindow* window : document.Windows()) window->View().DestroyDisplayLists();
+    scene_.Clear();
+  }
   const std::vector<DocumentWindow*> windows = document.Windows();
   for (DocumentWindow* window : windows) window->CloseWindow();
 }
@@ -114,15 +163,17 @@ void DocumentManager::CloseDocument(CFolvenrixDoc& document) {
 void DocumentManager::CloseAllDocuments() {
   std::vector<CFolvenrixDoc*> open;
   for (const std::unique_ptr<CFolvenrixDoc>& document : documents_) open.push_back(document.get());
-  for (CFolvenrixDoc* document : open) CloseDocument(*document);
+  for (CFolvenrixDoc* document : open) CloseUnasked(*document);
 }
 
-void DocumentManager::CloseWindow(CFolvenrixDoc& document, DocumentWindow& window) {
-  if (document.Windows().size() <= 1) {
-    CloseDocument(document);
-  } else {
+bool DocumentManager::CloseWindow(CFolvenrixDoc& document, DocumentWindow& window, bool mayStay) {
+  if (document.Windows().size() > 1) {
     window.CloseWindow();
+    return true;
   }
+  if (mayStay) return CloseDocument(document);
+  CloseUnasked(document);
+  return true;
 }
 
 DocumentWindow* DocumentManager::NewWindow(CFolvenrixDoc& document) {
@@ -139,10 +190,11 @@ void DocumentManager::WindowDestroyed(CFolvenrixDoc& document, DocumentWindow& w
     return;
   }
   // Windows can also go without a Close (the main window went first): the
-  // scene is cleared all the same, the display lists went with the views.
-  if (!document.Closing()) scene_.Clear();
-  // The document's steps restore the scene alone from now on; the scene was
-  // cleared, so they lead nowhere unless it is empty again.
+  // last document's scene is cleared all the same, the display lists went
+  // with the views.
+  if (!document.Closing() && OnlyOpenDocument(document)) scene_.Clear();
+  // The document's steps restore the scene alone from now on; when the scene
+  // was cleared, they lead nowhere unless it is empty again.
   history_.ForgetDocument(document.State());
   history_.Validate(scene_);
   DeleteDocument(document);
@@ -156,13 +208,21 @@ void DocumentManager::ShowRestoredScene() {
   }
 }
 
+std::string DocumentManager::ShownTitle(const CFolvenrixDoc& document) const {
+  return (history_.Modified() ? "*" : "") + document.Title();
+}
+
 void DocumentManager::UpdateTitles(CFolvenrixDoc& document) {
   const std::vector<DocumentWindow*>& windows = document.Windows();
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    std::string title = document.Title();
+    std::string title = ShownTitle(document);
     if (windows.size() > 1) title.append(":").append(std::to_string(i + 1));
     windows[i]->SetWindowTitle(title);
   }
+}
+
+void DocumentManager::UpdateAllTitles() {
+  for (const std::unique_ptr<CFolvenrixDoc>& document : documents_) UpdateTitles(*document);
 }
 
 void DocumentManager::AddRecentFile(const std::string& path) {

@@ -145,6 +145,11 @@ DocumentWindow* CMainFrame::CreateDocumentWindow(CFolvenrixDoc& document) {
   return child;
 }
 
+CFolvenrixDoc* CMainFrame::ActiveDocument() {
+  CChildFrame* child = ActiveChildFrame();
+  return child != nullptr ? &child->Document() : nullptr;
+}
+
 void CMainFrame::UpdateRecentFileMenus() {
   if (wxMenuBar* menuBar = GetMenuBar()) UpdateRecentFileItems(*menuBar, recentFiles_.Files());
   for (wxWindow* window : GetClientWindow()->GetChildren()) {
@@ -155,17 +160,23 @@ void CMainFrame::UpdateRecentFileMenus() {
 
 void CMainFrame::UpdateTitle() {
   CChildFrame* child = ActiveChildFrame();
-  const wxString title =
-      child == nullptr ? wxString(kMainWindowTitle)
-                       : wxString(kMainWindowTitle) + " - " + wxString::FromUTF8(child->Document().Title());
+  const wxString title = child == nullptr ? wxString(kMainWindowTitle)
+                                          : wxString(kMainWindowTitle) + " - " +
+                                                wxString::FromUTF8(documents_.ShownTitle(child->Document()));
   // A title set by the view (the picked hit point) stays until the active
-  // document's own title changes.
+  // document's own title or its modified mark changes.
   if (title == lastDocumentTitle_) return;
   lastDocumentTitle_ = title;
   SetTitle(title);
 }
 
-void CMainFrame::OnClose(wxCloseEvent&) {
+// Exit and the window's close button: the scene goes with the program, so a
+// modified one is offered for saving first, unless the close cannot wait.
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !documents_.SaveModifiedScene()) {
+    event.Veto();
+    return;
+  }
   documents_.CloseAllDocuments();
   Destroy();
 }

@@ -42,6 +42,7 @@ class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowF
   std::optional<CommandUiState> OnUpdateCommand(int id) override;
 
   DocumentWindow* CreateDocumentWindow(CFolvenrixDoc& document) override;
+  CFolvenrixDoc* ActiveDocument() override;
 
  private:
   // The frame's commands: bars, windows.

@@ -49,6 +49,12 @@ std::vector<wxGLContext*>& LiveContexts() {
   return contexts;
 }
 
+// What the live contexts share; it goes with the last of them.
+SharedGlObjects& ShareGroupObjects() {
+  static SharedGlObjects objects;
+  return objects;
+}
+
 InputFlags FlagsOf(const wxMouseEvent& event) { return {event.ShiftDown(), event.ControlDown()}; }
 
 #ifdef __WXGTK3__
@@ -95,6 +101,7 @@ class ViewCanvas::Surface : public GlSurface {
   }
   void RequestRedraw() override { canvas_.Refresh(false); }
   bool HasAccumulationBuffer() const override { return canvas_.HasAccumulationBuffer(); }
+  SharedGlObjects& SharedObjects() override { return ShareGroupObjects(); }
 
  private:
   ViewCanvas& canvas_;
@@ -122,6 +129,7 @@ ViewCanvas::ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, 
 ViewCanvas::~ViewCanvas() {
   session_.reset();  // before the surface its view draws on
   std::erase(LiveContexts(), context_.get());
+  if (LiveContexts().empty()) ShareGroupObjects() = SharedGlObjects{};
 }
 
 bool ViewCanvas::HasAccumulationBuffer() const { return PixelFormat().Accumulation && context_->IsOK(); }
@@ -183,7 +191,9 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
 
 void ViewCanvas::OnChar(wxKeyEvent& event) {
   const wxChar key = event.GetUnicodeKey();
-  if (key == WXK_NONE) {
+  // Alt with a letter is a menu's mnemonic: the frame's menu bar takes it.
+  const bool mnemonic = event.AltDown() && !event.ControlDown();
+  if (key == WXK_NONE || mnemonic) {
     event.Skip();
     return;
   }

@@ -17,8 +17,9 @@ namespace brisel {
 // The OpenGL window of one document window. It owns the window's
 // interaction session, forwards the mouse, wheel and character input to it
 // in client pixels with the Shift and Ctrl flags, and binds the view to its
-// rendering context. All canvases share their display lists, so every
-// window can draw every object's list.
+// rendering context. All canvases share their display lists and textures,
+// so every window can draw every object's list; lights, materials and
+// switches are each context's own, and each view sets up its own.
 class ViewCanvas : public wxGLCanvas {
  public:
   ViewCanvas(wxWindow* parent, Scene& scene, DocumentState& document, SceneHistory& history,

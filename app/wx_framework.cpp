@@ -79,6 +79,22 @@ std::optional<FileDialogAnswer> WxFramework::RunFileDialog(const FileDialogReque
   return FileDialogAnswer{dialog.GetPath().utf8_string(), dialog.GetFilterIndex()};
 }
 
+SaveAnswer WxFramework::AskSaveChanges(std::string_view documentName) {
+  const std::string question = "Save changes to " + std::string(documentName) + "?";
+  if (saveQuestionHook_) return saveQuestionHook_(question);
+  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(question), kApplicationTitle,
+                         wxYES_NO | wxCANCEL | wxICON_WARNING);
+  dialog.SetYesNoLabels("Save", "Don't Save");
+  switch (dialog.ShowModal()) {
+    case wxID_YES:
+      return SaveAnswer::Save;
+    case wxID_NO:
+      return SaveAnswer::DontSave;
+    default:
+      return SaveAnswer::Cancel;
+  }
+}
+
 void WxFramework::Diagnostic(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

@@ -18,16 +18,22 @@ struct FileDialogAnswer {
   int FilterIndex = 0;
 };
 
+// How the user answered "Save changes to NAME?".
+enum class SaveAnswer { Save, DontSave, Cancel };
+
 // The desktop program's framework services: modal message boxes with the
-// error icon and an OK button, Yes/No questions, the toolkit's file
-// dialogs, diagnostics on standard error, and a progress dialog with Cancel
-// for work that runs long. Tests replace the modal parts by hooks.
+// error icon and an OK button, the toolkit's file dialogs, the question
+// whether to save changes, Yes/No questions, diagnostics on standard error,
+// and a progress dialog with Cancel for work that runs long. Tests replace
+// the modal parts by hooks.
 class WxFramework : public Framework {
  public:
   using MessageHook = std::function<void(const std::string& text)>;
   // Gets the request and its toolkit wildcard; none = the user cancels.
   using FileDialogHook = std::function<std::optional<FileDialogAnswer>(const FileDialogRequest& request,
                                                                        const std::string& wildcard)>;
+  // Gets the question as the dialog would show it.
+  using SaveQuestionHook = std::function<SaveAnswer(const std::string& question)>;
   // Told once the progress dialog is on the screen, with the dialog.
   using ProgressHook = std::function<void(wxWindow& dialog)>;
   // Gets the question; true answers Yes.
@@ -45,6 +51,10 @@ class WxFramework : public Framework {
   // A modal question with Yes and No; true for Yes.
   bool AskYesNo(std::string_view text);
 
+  // "Save changes to NAME?" with Save, Don't Save and Cancel; closing the
+  // dialog otherwise is a Cancel.
+  SaveAnswer AskSaveChanges(std::string_view documentName);
+
   // The interrupter's first report after the delay shows an
   // application-modal dialog with Cancel; from the Cancel on, the interrupter
   // is cancelled. The dialog goes with the interrupter. Work started while
@@ -58,6 +68,7 @@ class WxFramework : public Framework {
   // With a hook set, no dialog is shown; the hook sees what would be.
   void SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
   void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+  void SetSaveQuestionHook(SaveQuestionHook hook) { saveQuestionHook_ = std::move(hook); }
   void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
   // The progress dialog is shown all the same; the hook can press its buttons.
   void SetProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
@@ -73,6 +84,7 @@ class WxFramework : public Framework {
   wxWindow* parent_ = nullptr;
   MessageHook messageHook_;
   FileDialogHook fileDialogHook_;
+  SaveQuestionHook saveQuestionHook_;
   QuestionHook questionHook_;
   ProgressHook progressHook_;
   std::function<void()> longWorkListener_;

@@ -7,6 +7,7 @@
 #include "cli/console_framework.h"
 #include "cli/model_loading.h"
 #include "cli/subcommands.h"
+#include "document/file_commands.h"
 #include "export/obj_writer.h"
 #include "implicit/polygonization_driver.h"
 
@@ -71,8 +72,8 @@ int RunMesh(const std::vector<std::string>& args) {
   }
 
   const std::string& out = parsed->Values.at("-o");
-  if (WriteObj(out, scene) != 0) {
-    std::fprintf(stderr, "Failed to save file! (%s)\n", out.c_str());
+  if (const int failure = WriteObj(out, scene); failure != 0) {
+    std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, out, failure).c_str());
     return kExitFileError;
   }
   std::fprintf(stderr, "wrote %s\n", out.c_str());

@@ -45,6 +45,10 @@ class NullSurface : public GlSurface {
   void SwapBuffers() override {}
   void RequestRedraw() override {}
   bool HasAccumulationBuffer() const override { return false; }
+  SharedGlObjects& SharedObjects() override { return objects_; }
+
+ private:
+  SharedGlObjects objects_;
 };
 
 // Messages go to stderr and are kept for `expect message`; the file dialogs

@@ -8,6 +8,7 @@
 #include "cli/console_framework.h"
 #include "cli/subcommands.h"
 #include "core/skeleton_text.h"
+#include "document/file_commands.h"
 #include "export/hyperfun_export.h"
 #include "export/obj_writer.h"
 #include "implicit/polygonization_driver.h"
@@ -155,14 +156,15 @@ int RunSketch(const std::vector<std::string>& args) {
               object ? object->Segments.size() : 0, object ? object->Mesh.Vertices.size() : 0);
 
   bool written = true;
-  const auto report = [&](bool ok, const std::string& path) {
-    if (!ok) std::fprintf(stderr, "Failed to save file! (%s)\n", path.c_str());
-    written = written && ok;
+  const auto report = [&](int failure, const std::string& path) {
+    if (failure != 0)
+      std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, path, failure).c_str());
+    written = written && failure == 0;
   };
   if (auto it = parsed->Values.find("-o"); it != parsed->Values.end())
-    report(WriteSkeletonText(it->second, scene) == 0, it->second);
+    report(WriteSkeletonText(it->second, scene), it->second);
   if (auto it = parsed->Values.find("--obj"); it != parsed->Values.end())
-    report(WriteObj(it->second, scene) == 0, it->second);
+    report(WriteObj(it->second, scene), it->second);
   if (auto it = parsed->Values.find("--hf"); it != parsed->Values.end())
     report(WriteSkeletonExport(it->second, document.Triangulation.OutlineTriangles), it->second);
   return written ? kExitOk : kExitFileError;

@@ -203,9 +203,9 @@ std::vector<std::uint8_t> EncodeDocumentArchive(const Scene& scene, const Docume
 int WriteDocumentArchive(const std::string& path, const Scene& scene, const DocumentState& document) {
   const std::vector<std::uint8_t> bytes = EncodeDocumentArchive(scene, document);
   AtomicFileWriter writer(path);
-  if (!writer.IsOpen()) return -1;
+  if (!writer.IsOpen()) return writer.Error();
   std::fwrite(bytes.data(), 1, bytes.size(), writer.Stream());
-  return writer.Commit() ? 0 : -1;
+  return writer.Commit();
 }
 
 std::optional<DocumentArchive> DecodeDocumentArchive(const std::vector<std::uint8_t>& bytes) {

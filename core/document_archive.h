@@ -13,7 +13,7 @@ namespace brisel {
 // The binary archive written by Save: the document's stroke segments, then the
 // segments and joints of the current object, as fixed-size little-endian images.
 std::vector<std::uint8_t> EncodeDocumentArchive(const Scene& scene, const DocumentState& document);
-// 0 on success, -1 when the file cannot be written.
+// 0 on success, else the system's error number of what failed.
 int WriteDocumentArchive(const std::string& path, const Scene& scene, const DocumentState& document);
 
 // What an archive holds.

@@ -271,9 +271,9 @@ void WriteObject(std::FILE* out, const ModelObject& object) {
 int WriteSkeletonText(const std::string& path, const Scene& scene) {
   const ClassicNumbers classic;
   AtomicFileWriter writer(path);
-  if (!writer.IsOpen()) return -1;
+  if (!writer.IsOpen()) return writer.Error();
   for (const ModelObject& object : scene.ObjectList) WriteObject(writer.Stream(), object);
-  return writer.Commit() ? 0 : -1;
+  return writer.Commit();
 }
 
 int ReadSkeletonText(const std::string& path, Scene& scene, DocumentState& document) {

@@ -11,8 +11,8 @@ namespace brisel {
 // The .skt model text: objects with colour, groups (frame, segments, outline
 // edges) and joints, one record per line. The mesh is not stored.
 
-// 0 on success, -1 when the file cannot be created or written (the previous
-// file is then left as it was).
+// 0 on success, else the system's error number of what failed in creating or
+// writing the file (the previous file is then left as it was).
 int WriteSkeletonText(const std::string& path, const Scene& scene);
 
 // Replaces the scene by the file's content. 0 on success, -1 when the file

@@ -74,8 +74,11 @@ std::filesystem::path AutosaveLockPath(const std::filesystem::path& scenePath) {
   return std::filesystem::path(scenePath).replace_extension(".lock");
 }
 
-Autosave::Autosave(const std::filesystem::path& folder, long pid, const SceneHistory& history)
-    : keptGeneration_(history.Generation()) {
+bool HoldsUnsavedWork(const Scene& scene, const SceneHistory& history) {
+  return !scene.ObjectList.empty() && history.Modified();
+}
+
+Autosave::Autosave(const std::filesystem::path& folder, long pid) {
   if (!MakePrivateFolder(folder)) return;
   std::error_code error;
   for (int name = 1; name <= kNamesPerNumber; ++name) {
@@ -91,18 +94,12 @@ Autosave::Autosave(const std::filesystem::path& folder, long pid, const SceneHis
 
 AutosaveOutcome Autosave::Update(const Scene& scene, const SceneHistory& history) {
   if (!Active()) return AutosaveOutcome::Unchanged;
-  if (scene.ObjectList.empty())
+  if (!HoldsUnsavedWork(scene, history))
     return RemoveSceneFile() ? AutosaveOutcome::Removed : AutosaveOutcome::Unchanged;
-  if (history.Generation() == keptGeneration_) return AutosaveOutcome::Unchanged;
+  if (written_ == history.Generation()) return AutosaveOutcome::Unchanged;
   if (WriteSkeletonText(scenePath_.string(), scene) != 0) return AutosaveOutcome::WriteFailed;
-  keptGeneration_ = history.Generation();
-  sceneFile_ = true;
+  written_ = history.Generation();
   return AutosaveOutcome::Written;
-}
-
-void Autosave::SceneKept(const SceneHistory& history) {
-  keptGeneration_ = history.Generation();
-  RemoveSceneFile();
 }
 
 bool Autosave::Adopt(RecoverableScene& recovered, const SceneHistory& history) {
@@ -111,8 +108,7 @@ bool Autosave::Adopt(RecoverableScene& recovered, const SceneHistory& history) {
   std::filesystem::rename(recovered.Path, scenePath_, error);
   if (error) return false;
   recovered.Lock.RemoveFile();
-  keptGeneration_ = history.Generation();
-  sceneFile_ = true;
+  written_ = history.Generation();
   return true;
 }
 
@@ -122,8 +118,8 @@ void Autosave::Finish() {
 }
 
 bool Autosave::RemoveSceneFile() {
-  if (!sceneFile_) return false;
-  sceneFile_ = false;
+  if (!written_) return false;
+  written_.reset();
   std::error_code error;
   return std::filesystem::remove(scenePath_, error);
 }

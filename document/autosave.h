@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "core/file_lock.h"
 #include "core/scene.h"
@@ -28,6 +29,10 @@ std::chrono::seconds AutosaveInterval(long settingMinutes, const char* secondsOv
 // The lock file that guards an autosave: autosave-N.lock beside autosave-N.skt.
 std::filesystem::path AutosaveLockPath(const std::filesystem::path& scenePath);
 
+// The scene holds work that is in no file of the user's: it has objects,
+// and the history says it changed since it was last saved or opened.
+bool HoldsUnsavedWork(const Scene& scene, const SceneHistory& history);
+
 enum class AutosaveOutcome { Unchanged, Written, Removed, WriteFailed };
 
 // The running program's autosave: the whole scene as model text in
@@ -39,20 +44,17 @@ enum class AutosaveOutcome { Unchanged, Written, Removed, WriteFailed };
 class Autosave {
  public:
   // Makes the folder (0700, with its missing parents) and takes the lock;
-  // Active() is false when either fails. The scene as the history has it
-  // now counts as kept: nothing is written until the history changes it.
-  Autosave(const std::filesystem::path& folder, long pid, const SceneHistory& history);
+  // Active() is false when either fails.
+  Autosave(const std::filesystem::path& folder, long pid);
 
   bool Active() const { return lock_.Held(); }
   const std::filesystem::path& ScenePath() const { return scenePath_; }
 
-  // Writes the scene, atomically, when the history has changed it since it
-  // was last written or kept; a scene without objects has nothing to
-  // recover, so its file goes.
+  // Writes the scene, atomically, when it holds unsaved work that the
+  // history has changed since the last write; when it holds none (saved,
+  // opened, undone back to that, emptied) there is nothing to recover, and
+  // the file goes.
   AutosaveOutcome Update(const Scene& scene, const SceneHistory& history);
-  // The scene as it is now is in a file of the user's (saved or opened):
-  // nothing to recover until it changes, so the file goes.
-  void SceneKept(const SceneHistory& history);
   // The scene just read from `recovered` becomes this program's autosave:
   // the file moves into place and the old lock file goes. False (the file
   // left where it was) when it cannot be moved.
@@ -65,8 +67,8 @@ class Autosave {
 
   std::filesystem::path scenePath_;
   FileLock lock_;
-  std::uint64_t keptGeneration_ = 0;
-  bool sceneFile_ = false;  // the scene file is there
+  // The history's generation the scene file holds; none while there is no file.
+  std::optional<std::uint64_t> written_;
 };
 
 }  // namespace brisel

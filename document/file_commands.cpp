@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/document_archive.h"
 #include "core/skeleton_text.h"
 #include "implicit/polygonization_driver.h"
@@ -24,11 +25,11 @@ std::optional<DocumentArchive> ReadArchive(const std::string& path) {
   return DecodeDocumentArchive(bytes);
 }
 
-SaveOutcome SaveOutcomeOf(bool saved) { return saved ? SaveOutcome::Saved : SaveOutcome::WriteFailed; }
+SaveOutcome SaveOutcomeOf(int error) { return error == 0 ? SaveOutcome::Saved : SaveOutcome::WriteFailed; }
 
-SaveOutcome ReportSave(bool saved, Framework& framework) {
-  const SaveOutcome outcome = SaveOutcomeOf(saved);
-  framework.ShowMessage(SaveOutcomeText(outcome));
+SaveOutcome ReportSave(int error, const std::string& path, Framework& framework) {
+  const SaveOutcome outcome = SaveOutcomeOf(error);
+  framework.ShowMessage(SaveOutcomeText(outcome, path, error));
   return outcome;
 }
 
@@ -77,12 +78,12 @@ std::string_view OpenOutcomeText(OpenOutcome outcome) {
   return {};
 }
 
-std::string_view SaveOutcomeText(SaveOutcome outcome) {
+std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int error) {
   switch (outcome) {
     case SaveOutcome::Saved:
       return "File saved!";
     case SaveOutcome::WriteFailed:
-      return "Failed to save file!";
+      return "Failed to save file! (" + std::string(path) + ": " + FileErrorText(error) + ")";
   }
   return {};
 }
@@ -94,8 +95,9 @@ OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& d
 
 SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
                          Framework& framework) {
-  const SaveOutcome outcome = SaveOutcomeOf(WriteDocumentArchive(path, scene, document) == 0);
-  if (outcome == SaveOutcome::WriteFailed) framework.ShowMessage(SaveOutcomeText(outcome));
+  const int error = WriteDocumentArchive(path, scene, document);
+  const SaveOutcome outcome = SaveOutcomeOf(error);
+  if (outcome == SaveOutcome::WriteFailed) framework.ShowMessage(SaveOutcomeText(outcome, path, error));
   return outcome;
 }
 
@@ -105,12 +107,12 @@ OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState&
 }
 
 SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework) {
-  return ReportSave(WriteSkeletonText(path, scene) == 0, framework);
+  return ReportSave(WriteSkeletonText(path, scene), path, framework);
 }
 
 SaveOutcome ExportObjFile(const std::string& path, const Scene& scene, Framework& framework,
                           const ObjHeaderSettings& header) {
-  return ReportSave(WriteObj(path, scene, header) == 0, framework);
+  return ReportSave(WriteObj(path, scene, header), path, framework);
 }
 
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework) {

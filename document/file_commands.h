@@ -24,9 +24,10 @@ enum class OpenOutcome { Opened, Unreadable };
 enum class SaveOutcome { Saved, WriteFailed };
 
 // What the user is told: "Failed to load file!" for an unreadable file
-// (nothing, empty, for one opened); "File saved!" or "Failed to save file!".
+// (nothing, empty, for one opened); "File saved!", or "Failed to save file!
+// (PATH: REASON)" with the system's reason for the error number.
 std::string_view OpenOutcomeText(OpenOutcome outcome);
-std::string_view SaveOutcomeText(SaveOutcome outcome);
+std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int error);
 
 // The document's open handler: loads the file and polygonizes every object,
 // or says "Failed to load file!". The window opens either way.

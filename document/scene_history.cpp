@@ -228,8 +228,25 @@ SceneHistory::State SceneHistory::Capture(const Scene& scene, const DocumentStat
 
 bool SceneHistory::Validate(const Scene& scene) {
   if (present_ && present_->Matches(scene)) return true;
-  Clear();
+  // A scene the history knew was changed behind its back: no position holds
+  // the saved scene any more. One it never saw is taken as it comes.
+  if (present_) savedPosition_ = kNowhere;
+  ForgetSteps();
+  TellIfModifiedTurned();
   return false;
+}
+
+void SceneHistory::MarkSaved(const Scene& scene) {
+  if (!Validate(scene))
+    present_ = std::make_shared<const SceneSnapshot>(SceneSnapshot::Take(scene, present_.get()));
+  savedPosition_ = position_;
+  TellIfModifiedTurned();
+}
+
+void SceneHistory::TellIfModifiedTurned() {
+  if (Modified() == toldModified_) return;
+  toldModified_ = Modified();
+  if (modifiedListener_) modifiedListener_();
 }
 
 void SceneHistory::BeginStep(const Scene& scene, const DocumentState& document) {
@@ -245,12 +262,18 @@ bool SceneHistory::EndStep(const Scene& scene, const DocumentState& document) {
   pending_.reset();
   if (before.Scene->Matches(scene)) return false;
   auto after = std::make_shared<const SceneSnapshot>(SceneSnapshot::Take(scene, before.Scene.get()));
+  // The saved scene in the branch dropped here cannot be reached again.
+  if (savedPosition_ > position_) savedPosition_ = kNowhere;
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(position_), steps_.end());
   steps_.push_back({std::move(before), Capture(scene, document, after)});
-  if (steps_.size() > stepLimit_) steps_.pop_front();
+  if (steps_.size() > stepLimit_) {
+    steps_.pop_front();
+    savedPosition_ = savedPosition_ == 0 || savedPosition_ == kNowhere ? kNowhere : savedPosition_ - 1;
+  }
   position_ = steps_.size();
   present_ = std::move(after);
   ++generation_;
+  TellIfModifiedTurned();
   return true;
 }
 
@@ -281,6 +304,7 @@ bool SceneHistory::Undo(Scene& scene, DocumentState& document) {
   if (!CanUndo() || !Validate(scene)) return false;
   --position_;
   Apply(steps_[position_].Before, scene, document);
+  TellIfModifiedTurned();
   return true;
 }
 
@@ -288,10 +312,17 @@ bool SceneHistory::Redo(Scene& scene, DocumentState& document) {
   if (!CanRedo() || !Validate(scene)) return false;
   Apply(steps_[position_].After, scene, document);
   ++position_;
+  TellIfModifiedTurned();
   return true;
 }
 
 void SceneHistory::Clear() {
+  ForgetSteps();
+  savedPosition_ = 0;
+  TellIfModifiedTurned();
+}
+
+void SceneHistory::ForgetSteps() {
   steps_.clear();
   position_ = 0;
   present_.reset();

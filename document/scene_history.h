@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +66,14 @@ inline constexpr std::size_t kDefaultUndoSteps = 50;
 // changed outside any bracket (a document closed and cleared it, say), the
 // next step or undo finds it so and the history starts afresh. A new step
 // drops what was undone, and the oldest steps go beyond the step limit.
+//
+// The history also knows whether the scene is still as it was last saved
+// or opened: it keeps the position it stood at then (the saved point).
+// Undo and Redo back to that position make the scene unmodified again; a
+// step that drops the saved point's redo branch, a step limit that drops
+// it from the front and a change made outside any step leave it nowhere,
+// and the scene stays modified until the next save. A new or cleared
+// history takes the scene it first sees as unmodified.
 class SceneHistory {
  public:
   explicit SceneHistory(std::size_t stepLimit = kDefaultUndoSteps);
@@ -97,10 +106,20 @@ class SceneHistory {
   // place, leaves it as it is).
   std::uint64_t Generation() const { return generation_; }
 
+  // The scene as it is now was saved or opened: this position becomes the
+  // saved point (a scene changed outside any step starts the history afresh).
+  void MarkSaved(const Scene& scene);
+  // The scene changed since it was last saved or opened, as far as the
+  // history has seen (Validate brings a change outside any step to its notice).
+  bool Modified() const { return savedPosition_ != position_; }
+  // Told whenever Modified() turns, after the change.
+  void SetModifiedListener(std::function<void()> listener) { modifiedListener_ = std::move(listener); }
+
   // True when the scene is still as the history left it; otherwise every
   // step is forgotten, as it leads elsewhere.
   bool Validate(const Scene& scene);
-  // Forgets every step (an open bracket stays open).
+  // Forgets every step (an open bracket stays open); the scene the history
+  // sees next counts as unmodified.
   void Clear();
   // The document is going away: its steps restore the scene alone from now on.
   void ForgetDocument(const DocumentState& document);
@@ -121,10 +140,18 @@ class SceneHistory {
   State Capture(const Scene& scene, const DocumentState& document,
                 std::shared_ptr<const SceneSnapshot> snapshot) const;
   void Apply(const State& state, Scene& scene, DocumentState& document);
+  void ForgetSteps();
+  void TellIfModifiedTurned();
 
   std::size_t stepLimit_;
   std::deque<Step> steps_;
   std::size_t position_ = 0;  // steps before it are undone by Undo, from it on redone by Redo
+  // The position of the scene as last saved or opened; kNowhere when no
+  // position leads back to it.
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  std::size_t savedPosition_ = 0;
+  bool toldModified_ = false;
+  std::function<void()> modifiedListener_;
   std::shared_ptr<const SceneSnapshot> present_;  // the scene as the history last left it
   std::optional<State> pending_;                  // the open bracket's state before
   int depth_ = 0;

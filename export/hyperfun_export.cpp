@@ -172,9 +172,9 @@ std::string FormatHyperFunProgram(const std::vector<TriangleRecord>& triangles) 
   return out.str();
 }
 
-bool WriteSkeletonExport(const std::string& path, const std::vector<TriangleRecord>& triangles) {
+int WriteSkeletonExport(const std::string& path, const std::vector<TriangleRecord>& triangles) {
   AtomicFileWriter writer(path);
-  if (!writer.IsOpen()) return false;
+  if (!writer.IsOpen()) return writer.Error();
   std::string text;
   switch (SkeletonExportFormatFor(path)) {
     case SkeletonExportFormat::kListing:
@@ -186,7 +186,7 @@ bool WriteSkeletonExport(const std::string& path, const std::vector<TriangleReco
     case SkeletonExportFormat::kNothing:
       break;
   }
-  if (std::fwrite(text.data(), 1, text.size(), writer.Stream()) != text.size()) return false;
+  std::fwrite(text.data(), 1, text.size(), writer.Stream());
   return writer.Commit();
 }
 

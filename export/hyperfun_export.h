@@ -22,7 +22,8 @@ std::string FormatSkeletonListing(const std::vector<TriangleRecord>& triangles);
 std::string FormatHyperFunProgram(const std::vector<TriangleRecord>& triangles);
 
 // Creates the file and writes the format its extension selects; the file is
-// left empty for other extensions. False when it cannot be written.
-bool WriteSkeletonExport(const std::string& path, const std::vector<TriangleRecord>& triangles);
+// left empty for other extensions. 0 on success, else the system's error
+// number of what failed in creating or writing the file.
+int WriteSkeletonExport(const std::string& path, const std::vector<TriangleRecord>& triangles);
 
 }  // namespace brisel

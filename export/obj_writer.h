@@ -14,7 +14,8 @@ struct ObjHeaderSettings {
 };
 
 // Writes the meshes of all objects into one OBJ vertex pool with shared
-// 1-based numbering. 0 on success, -1 when the file cannot be written.
+// 1-based numbering. 0 on success, else the system's error number of what
+// failed in creating or writing the file.
 int WriteObj(const std::string& path, const Scene& scene, const ObjHeaderSettings& header = {});
 
 }  // namespace brisel

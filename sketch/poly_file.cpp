@@ -199,8 +199,9 @@ std::string PolyFileText(const PolyFileOutcome& outcome, const std::string& path
     case PolyFileStatus::Done:
       break;
     case PolyFileStatus::Unreadable:
-    case PolyFileStatus::Unwritable:  // told as one that cannot be loaded
       return " Can't load  file: " + path;
+    case PolyFileStatus::Unwritable:  // told as one that cannot be loaded, with the system's reason
+      return " Can't load  file: " + path + ": " + FileErrorText(outcome.Error);
     case PolyFileStatus::Malformed:
       return "The file " + path + " is not a valid .poly file (" + outcome.Problem + ").";
   }
@@ -238,7 +239,7 @@ PolyFileOutcome WritePolyFile(const std::string& path, const TriangulationInput&
       std::fprintf(out, "%d %lf %lf \n", i, input.Holes[at], input.Holes[at + 1]);
     }
   }
-  if (out == nullptr || !writer.Commit()) return {PolyFileStatus::Unwritable, {}};
+  if (const int error = writer.Commit(); error != 0) return {PolyFileStatus::Unwritable, {}, error};
   return {};
 }
 

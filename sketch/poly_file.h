@@ -25,6 +25,7 @@ enum class PolyFileStatus { Done, Unreadable, Malformed, Unwritable };
 struct PolyFileOutcome {
   PolyFileStatus Status = PolyFileStatus::Done;
   std::string Problem;  // what is wrong with a malformed file, as ParsePolyText says it
+  int Error = 0;        // the system's error number for a file that could not be written
 };
 
 // What the user is told about the file at path; empty when all went well.

@@ -53,7 +53,10 @@ CFolvenrixView::CFolvenrixView(Scene& scene, DocumentState& document, ProgressSo
       document_(document),
       progress_(progress),
       surface_(surface),
-      renderer_(std::make_unique<SceneRenderer>()) {}
+      // Another window on a document whose surface is shown turns it at once,
+      // as the window that polygonized it does.
+      mode_(document.Display.SurfaceShown ? ModeRotateZoom : ModeSketch),
+      renderer_(std::make_unique<SceneRenderer>(surface.SharedObjects())) {}
 
 CFolvenrixView::~CFolvenrixView() = default;
 

@@ -36,6 +36,7 @@ struct InputFlags {
 // make the context current themselves and release it before returning.
 class CFolvenrixView {
  public:
+  // Starts sketching, or rotating when the document already shows its surface.
   CFolvenrixView(Scene& scene, DocumentState& document, ProgressSource& progress, GlSurface& surface);
   ~CFolvenrixView();
   CFolvenrixView(const CFolvenrixView&) = delete;
@@ -114,7 +115,7 @@ class CFolvenrixView {
   GlSurface& surface_;
   ViewCamera camera_;
   StrokeTracker strokeTracker_;  // its metrics follow camera_'s at every resize
-  ViewMode mode_ = ModeSketch;
+  ViewMode mode_;
   bool created_ = false;
   ProjectionSetup projection_;
   std::string statusText_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/shared_gl_objects.h"
+
 namespace brisel {
 
 // What the view needs of its window's OpenGL binding; the desktop program's
@@ -14,6 +16,9 @@ class GlSurface {
   virtual void RequestRedraw() = 0;
   // The pixel format has accumulation channels (transparency needs them).
   virtual bool HasAccumulationBuffer() const = 0;
+  // The record of the display lists and textures this surface's context
+  // shares: the same object for every surface of one share group.
+  virtual SharedGlObjects& SharedObjects() = 0;
 };
 
 }  // namespace brisel

@@ -75,6 +75,12 @@ void DrawObjects(const Scene& scene, const DocumentState& document, bool withCol
   }
 }
 
+bool HasMeshes(const Scene& scene) {
+  return std::any_of(scene.ObjectList.begin(), scene.ObjectList.end(), [](const ModelObject& object) {
+    return object.ObjectIndex >= 0 && !object.Mesh.Empty();
+  });
+}
+
 }  // namespace
 
 void SceneRenderer::Initialize(ViewCamera& view) {
@@ -105,39 +111,60 @@ void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, con
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(ApplyCamera(view, document.Camera).data());
 
-  if (document.Display.RebuildDisplayLists) {
+  // The share group's lists can go while this view still shows their meshes
+  // (a document on the same scene was closed); it compiles them again.
+  const bool listsGone = shared_.HighestList == 0 && HasMeshes(scene);
+  if (document.Display.RebuildDisplayLists || listsGone) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushMatrix();
     ApplySceneTransform(document);
     SetPolygonMode(document);
-    glDrawBuffer(GL_BACK);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    SetUpContext();
+    // For this frame light 0 is positional in model space.
+    const GLfloat light0[] = {-7.0f, -7.0f, 15.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light0);
     CompileDisplayLists(scene);
     document.Display.RebuildDisplayLists = false;
     glPopMatrix();
+  } else if (!contextSetUp_ && shared_.HighestList > 0) {
+    // Another view compiled the lists this one draws: its context got the
+    // state they are drawn with, this one has not yet.
+    glPushMatrix();
+    ApplySceneTransform(document);
+    SetUpContext();
+    glPopMatrix();
   }
+
+  // What one frame leaves behind must not change the next: the overlays and
+  // the transparent style turn lighting off, the cartoon style turns
+  // culling on, the overlays widen the lines a wireframe mesh is drawn with.
+  if (contextSetUp_) glEnable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glLineWidth(1.0f);
 
   DrawScene(scene, document, hasAccumulationBuffer);
   glPopMatrix();
 }
 
-void SceneRenderer::CompileDisplayLists(const Scene& scene) {
+void SceneRenderer::SetUpContext() {
+  glDrawBuffer(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   glEnable(GL_NORMALIZE);
-  const GLfloat light0[] = {-7.0f, -7.0f, 15.0f, 1.0f};
   const GLfloat light1[] = {0.0f, 10.0f, 10.0f, 1.0f};
-  glLightfv(GL_LIGHT0, GL_POSITION, light0);
   glLightfv(GL_LIGHT1, GL_POSITION, light1);
   glEnable(GL_LIGHTING);
+  contextSetUp_ = true;
+}
 
+void SceneRenderer::CompileDisplayLists(const Scene& scene) {
   const GLfloat back[] = {0.4f, 0.3f, 0.3f, 1.0f};
   const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (const ModelObject& object : scene.ObjectList) {
     if (object.ObjectIndex < 0) continue;
     const int list = object.ObjectIndex + 1;
-    highestList_ = std::max(highestList_, list);
+    shared_.HighestList = std::max(shared_.HighestList, list);
     glNewList(static_cast<GLuint>(list), GL_COMPILE);
     glMaterialfv(GL_BACK, GL_AMBIENT, back);
     glMaterialfv(GL_BACK, GL_DIFFUSE, back);
@@ -156,7 +183,7 @@ void SceneRenderer::CompileDisplayLists(const Scene& scene) {
     glEnd();
     glEndList();
   }
-  toonBuilt_ = false;
+  shared_.ToonBuilt = false;
 }
 
 void SceneRenderer::DeleteDisplayList(int list) {
@@ -164,8 +191,8 @@ void SceneRenderer::DeleteDisplayList(int list) {
 }
 
 void SceneRenderer::DestroyDisplayLists() {
-  if (highestList_ > 0) glDeleteLists(1, highestList_);
-  highestList_ = 0;
+  if (shared_.HighestList > 0) glDeleteLists(1, shared_.HighestList);
+  shared_.HighestList = 0;
 }
 
 void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer) {
@@ -319,17 +346,18 @@ void SceneRenderer::DrawCartoonObjects(const Scene& scene, const DocumentState& 
 }
 
 void SceneRenderer::DrawCartoonShaded(const Scene& scene, const DocumentState& document) {
-  if (!toonBuilt_) {
+  if (!shared_.ToonBuilt) {
     BuildToonTexture(scene);
-    toonBuilt_ = true;
+    shared_.ToonBuilt = true;
   }
   const Point3D light = Normalized(Transform(document.Camera.InverseViewRotation, {1.0, 1.0, 1.0}));
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(kToonTexture));
   glEnable(GL_TEXTURE_2D);
+  const std::vector<float>& rows = shared_.ShadingRows;
   std::size_t i = 0;
   for (const ModelObject& object : scene.ObjectList) {
     // Objects added since the texture was built take the grey band.
-    const double row = i < shadingRows_.size() ? shadingRows_[i] : 0.0;
+    const double row = i < rows.size() ? rows[i] : 0.0;
     ++i;
     glColor4fv(object.Color.data());
     const TriangleMesh& mesh = object.Mesh;
@@ -347,7 +375,7 @@ void SceneRenderer::BuildToonTexture(const Scene& scene) {
   std::vector<Color4> colors;
   for (const ModelObject& object : scene.ObjectList) colors.push_back(object.Color);
   const ToonImage image = BuildToonImage(colors);
-  shadingRows_ = image.ShadingRows;
+  shared_.ShadingRows = image.ShadingRows;
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(kToonTexture));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "core/document_state.h"
 #include "core/scene.h"
+#include "view/shared_gl_objects.h"
 #include "view/texture_font.h"
 #include "view/view_camera.h"
 
@@ -14,25 +13,33 @@ inline constexpr int kToonTexture = 2;
 
 // The OpenGL side of one view: per-object display lists, the toon texture,
 // the label font, and the frame that draws the scene with them. Every call
-// needs the view's context current.
+// needs the view's context current. The lists and the toon texture are the
+// share group's (shared); the lights, materials and switches are the
+// context's own, so each view sets them up in its context itself.
 class SceneRenderer {
  public:
+  explicit SceneRenderer(SharedGlObjects& shared) : shared_(shared) {}
+
   // The first set-up once the context exists: white clear colour and the
   // modelview the camera composes with.
   void Initialize(ViewCamera& view);
 
   // One frame: lights, camera, display lists when the document asks for
-  // them, then the scene. The caller swaps the buffers.
+  // them or the share group's went while the scene still has meshes, then
+  // the scene. The caller swaps the buffers.
   void RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
                    const ProjectionSetup& projection, bool hasAccumulationBuffer);
 
   // Deletes the display list of an object that has gone (its ObjectIndex + 1).
   void DeleteDisplayList(int list);
 
-  // Deletes every display list this view compiled.
+  // Deletes every display list of the share group.
   void DestroyDisplayLists();
 
  private:
+  // The lighting and depth state the lists are drawn with, set under the
+  // scene transform; it stays with the context.
+  void SetUpContext();
   void CompileDisplayLists(const Scene& scene);
   void DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer);
   void DrawOpaquePass(const Scene& scene, const DocumentState& document);
@@ -41,9 +48,8 @@ class SceneRenderer {
   void DrawCartoonShaded(const Scene& scene, const DocumentState& document);
   void BuildToonTexture(const Scene& scene);
 
-  int highestList_ = 0;  // lists 1 ... highestList_ may exist
-  bool toonBuilt_ = false;
-  std::vector<float> shadingRows_;
+  SharedGlObjects& shared_;
+  bool contextSetUp_ = false;
   LabelFont labelFont_;
 };
 

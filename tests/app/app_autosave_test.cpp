@@ -177,7 +177,9 @@ TEST(AutosaveRecoveryTest, AKilledProgramsSceneIsOfferedAndBroughtBack) {
   const Scene& scene = app->GetScene();
   EXPECT_EQ(SceneText(scene, temp.File("recovered.skt")), saved);
   for (const ModelObject& object : scene.ObjectList) EXPECT_FALSE(object.Mesh.Vertices.empty());
-  EXPECT_EQ(app->Documents()->History().UndoCount(), 1u) << "the recovery is a change of the scene";
+  // Unsaved work still: the recovery is one step, and the scene is modified.
+  EXPECT_EQ(app->Documents()->History().UndoCount(), 1u);
+  EXPECT_TRUE(app->Documents()->History().Modified());
   // It is this program's autosave now, and no other's.
   EXPECT_FALSE(std::filesystem::exists(autosave));
   EXPECT_EQ(testing::ReadFile(AutosaveOf(folder, getpid()).string()), saved);

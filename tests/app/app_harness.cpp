@@ -208,6 +208,10 @@ void DesktopTest::SetUp() {
   if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
   app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
   app->Services().SetFileDialogHook(nullptr);
+  app->Services().SetSaveQuestionHook([this](const std::string& question) {
+    questions.push_back(question);
+    return saveAnswer;
+  });
   frame = app->MainFrame();
   ASSERT_NE(frame, nullptr);
   CChildFrame* window = FreshDocumentWindow(*app);
@@ -216,10 +220,26 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
-  if (app != nullptr) app->Services().SetMessageHook(nullptr);
+  if (app == nullptr) return;
+  app->Services().SetMessageHook(nullptr);
+  app->Services().SetSaveQuestionHook(nullptr);
 }
 
 Scene& DesktopTest::TheScene() { return app->GetScene(); }
+
+void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool release) {
+  const auto send = [&window](wxEventType type, wxPoint at, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = leftDown;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+  };
+  send(wxEVT_LEFT_DOWN, points.front(), true);
+  for (const wxPoint& point : points) send(wxEVT_MOTION, point, true);
+  if (release) send(wxEVT_LEFT_UP, points.back(), false);
+  ProcessEvents();
+}
 
 Rgb FrameImage::Pixel(int x, int y) const {
   const std::size_t at = 3 * (static_cast<std::size_t>(Height - 1 - y) * static_cast<std::size_t>(Width) +

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/wx_framework.h"
+
 namespace brisel {
 
 class CChildFrame;
@@ -45,8 +47,9 @@ CChildFrame* FreshDocumentWindow(CFolvenrixApp& app);
 
 // A test of the running program with one new, empty document window: every
 // message the program shows is kept in `messages`, file dialogs are answered
-// as if cancelled. Skipped when there is no display; a derived SetUp goes on
-// only when Started().
+// as if cancelled, and every question whether to save changes is kept in
+// `questions` and answered with `saveAnswer`. Skipped when there is no
+// display; a derived SetUp goes on only when Started().
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -59,6 +62,8 @@ class DesktopTest : public ::testing::Test {
   CMainFrame* frame = nullptr;
   CChildFrame* child = nullptr;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  SaveAnswer saveAnswer = SaveAnswer::DontSave;  // closing as it always went
 };
 
 // Real pointer and keyboard input goes to whatever window lies under the one
@@ -68,6 +73,11 @@ class DesktopTest : public ::testing::Test {
 // when it did. False in that child, and when no X server can be started:
 // the test then runs in this process.
 bool RerunOnPrivateDisplay();
+
+// Mouse events handed straight to the window's handlers, without the X
+// server: a left press at the first point, a move with the button held to
+// every point, and the release at the last one when asked.
+void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool release);
 
 using Rgb = std::array<int, 3>;
 

@@ -2,6 +2,7 @@
 // through the X server, undone with the keyboard's accelerators and the Edit
 // menu, each time back to the model as it was, mesh included. Needs a
 // display (Xvfb in CI).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -195,8 +196,9 @@ TEST_F(AppUndoTest, SelectionAndViewChangesAreNoSteps) {
 }
 
 // The scene is the program's: a step made in one document is undone from
-// another; closing a document clears the scene, and the history with it.
-TEST_F(AppUndoTest, OneHistoryServesEveryDocumentUntilADocumentCloses) {
+// another; closing a document leaves the scene and its history to the
+// others, and only the last one takes both with it.
+TEST_F(AppUndoTest, OneHistoryServesEveryDocumentUntilTheLastCloses) {
   SketchEllipse(0.0, 0.0, 2.5, 1.0);
   ASSERT_EQ(TheScene().ObjectList.size(), 1u);
   Choose(kCmdFileNew);
@@ -209,7 +211,17 @@ TEST_F(AppUndoTest, OneHistoryServesEveryDocumentUntilADocumentCloses) {
 
   Choose(kCmdFileClose);
   Use(frame->ActiveChildFrame());
+  ASSERT_EQ(TheScene().ObjectList.size(), 1u);
+  EXPECT_TRUE(MenuEnabled(kCmdEditUndo));
+  EXPECT_THAT(questions, ::testing::IsEmpty());
+
+  Choose(kCmdFileClose);  // the last document: not saved when asked
+  EXPECT_THAT(questions, ::testing::SizeIs(1));
   EXPECT_TRUE(TheScene().ObjectList.empty());
+  ASSERT_EQ(frame->ActiveChildFrame(), nullptr);
+  ASSERT_TRUE(frame->RunCommand(kCmdFileNew));
+  testing::ProcessEvents();
+  Use(frame->ActiveChildFrame());
   EXPECT_FALSE(MenuEnabled(kCmdEditUndo));
   EXPECT_FALSE(MenuEnabled(kCmdEditRedo));
 }

@@ -158,18 +158,7 @@ class AppWindowTest : public testing::DesktopTest {
 
   // A left-button stroke in the view, as the mouse would make it.
   void Stroke(const std::vector<wxPoint>& points, bool release) {
-    wxWindow& canvas = child->Canvas();
-    const auto send = [&canvas](wxEventType type, wxPoint at, bool leftDown) {
-      wxMouseEvent event(type);
-      event.SetPosition(at);
-      event.m_leftDown = leftDown;
-      event.SetEventObject(&canvas);
-      canvas.GetEventHandler()->ProcessEvent(event);
-    };
-    send(wxEVT_LEFT_DOWN, points.front(), true);
-    for (const wxPoint& point : points) send(wxEVT_MOTION, point, true);
-    if (release) send(wxEVT_LEFT_UP, points.back(), false);
-    testing::ProcessEvents();
+    testing::SendLeftDrag(child->Canvas(), points, release);
   }
 };
 

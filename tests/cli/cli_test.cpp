@@ -78,6 +78,31 @@ TEST_F(CliTest, ExitStatuses) {
   for (const Case& c : cases) EXPECT_EQ(RunCli(c.arguments, errPath).Status, c.status) << c.arguments;
 }
 
+TEST_F(CliTest, SaveFailuresNameThePathAndTheSystemsReason) {
+  testing::WriteFile(folder.File("plain.txt"), "a file, no folder");
+  const std::string missing = folder.File("no/dir/x.obj"), underFile = folder.File("plain.txt/x.hf");
+  const struct {
+    std::string Arguments;
+    std::string Told;
+  } cases[] = {
+      {"mesh " + Example("capsule.skt") + " -o " + missing,
+       "Failed to save file! (" + missing + ": No such file or directory)\n"},
+      {"mesh " + Example("capsule.skt") + " -o /dev/full",
+       "Failed to save file! (/dev/full: No space left on device)\n"},
+      {"sketch " + Example("blob.poly") + " -o /dev/full --obj " + missing + " --hf " + underFile,
+       "Failed to save file! (/dev/full: No space left on device)\n"
+       "Failed to save file! (" +
+           missing +
+           ": No such file or directory)\n"
+           "Failed to save file! (" +
+           underFile + ": Not a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunCli(c.Arguments, errPath).Status, 1) << c.Arguments;
+    EXPECT_THAT(Err(), HasSubstr(c.Told)) << c.Arguments;
+  }
+}
+
 TEST_F(CliTest, FieldPrintsSeventeenDigitsOfTheCurrentObject) {
   const RunResult run = RunCli("field " + Example("two_objects.skt") + " 3 -1.2 0.2", errPath);
   ASSERT_EQ(run.Status, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -403,7 +404,7 @@ TEST(ArchiveDecode, EveryTruncationIsRejected) {
 TEST(ArchiveWrite, MissingFolderFails) {
   const ArchiveState state(1, 1, 1);
   TempFolder folder;
-  EXPECT_EQ(WriteDocumentArchive(folder.File("absent/doc.skt"), state.scene, state.document), -1);
+  EXPECT_EQ(WriteDocumentArchive(folder.File("absent/doc.skt"), state.scene, state.document), ENOENT);
 }
 
 TEST(ArchiveWrite, FailedWriteLeavesPreviousFileIntact) {
@@ -413,7 +414,7 @@ TEST(ArchiveWrite, FailedWriteLeavesPreviousFileIntact) {
   testing::WriteFile(path, "previous");
   {
     const testing::FileSizeLimit limit(512);
-    EXPECT_EQ(WriteDocumentArchive(path, state.scene, state.document), -1);
+    EXPECT_EQ(WriteDocumentArchive(path, state.scene, state.document), EFBIG);
   }
   EXPECT_EQ(testing::ReadFile(path), "previous");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.skt"});

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -106,7 +107,7 @@ TEST(SkeletonTextWriter, MissingFolderFails) {
   Scene scene;
   BuildSmallScene(scene);
   TempFolder folder;
-  EXPECT_EQ(WriteSkeletonText(folder.File("absent/model.skt"), scene), -1);
+  EXPECT_EQ(WriteSkeletonText(folder.File("absent/model.skt"), scene), ENOENT);
   EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -120,7 +121,7 @@ TEST(SkeletonTextWriter, FailedWriteLeavesPreviousFileIntact) {
   {
     // The scene's text is several hundred bytes: the write runs out of room.
     const testing::FileSizeLimit limit(64);
-    EXPECT_EQ(WriteSkeletonText(path, scene), -1);
+    EXPECT_EQ(WriteSkeletonText(path, scene), EFBIG);
   }
   EXPECT_EQ(testing::ReadFile(path), previous);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"model.skt"});

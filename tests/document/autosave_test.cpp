@@ -123,7 +123,7 @@ class AutosaveTest : public ::testing::Test {
   // A program with that number that autosaved the scene and was then killed.
   // (Its lock goes with the object, as with the process; its files stay.)
   std::filesystem::path LeaveBehind(long pid) {
-    Autosave gone(Folder(), pid, history);
+    Autosave gone(Folder(), pid);
     AddCapsule();
     EXPECT_EQ(gone.Update(scene, history), AutosaveOutcome::Written);
     return gone.ScenePath();
@@ -143,7 +143,7 @@ class AutosaveTest : public ::testing::Test {
 };
 
 TEST_F(AutosaveTest, MakesItsFoldersPrivateAndHoldsItsLock) {
-  Autosave autosave(Folder(), 42, history);
+  Autosave autosave(Folder(), 42);
   ASSERT_TRUE(autosave.Active());
   EXPECT_EQ(autosave.ScenePath(), Folder() / "autosave-42.skt");
   EXPECT_EQ(AutosaveLockPath(autosave.ScenePath()), Folder() / "autosave-42.lock");
@@ -154,7 +154,7 @@ TEST_F(AutosaveTest, MakesItsFoldersPrivateAndHoldsItsLock) {
 }
 
 TEST_F(AutosaveTest, WritesOnlyWhatTheHistoryChanged) {
-  Autosave autosave(Folder(), 42, history);
+  Autosave autosave(Folder(), 42);
   const std::filesystem::path file = autosave.ScenePath();
   const auto expect = [&](AutosaveOutcome outcome, const char* when) {
     EXPECT_EQ(autosave.Update(scene, history), outcome) << when;
@@ -179,12 +179,16 @@ TEST_F(AutosaveTest, WritesOnlyWhatTheHistoryChanged) {
   ASSERT_TRUE(history.Redo(scene, document));
   expect(AutosaveOutcome::Written, "after a redo");
 
-  autosave.SceneKept(history);  // saved or opened
+  history.MarkSaved(scene);  // saved or opened
+  expect(AutosaveOutcome::Removed, "once saved");
   EXPECT_FALSE(std::filesystem::exists(file));
-  expect(AutosaveOutcome::Unchanged, "once kept");
-  EXPECT_FALSE(std::filesystem::exists(file));
+  expect(AutosaveOutcome::Unchanged, "once saved, again");
   AddCapsule();
   expect(AutosaveOutcome::Written, "after a step since");
+  ASSERT_TRUE(history.Undo(scene, document));
+  expect(AutosaveOutcome::Removed, "undone back to the saved scene");
+  ASSERT_TRUE(history.Redo(scene, document));
+  expect(AutosaveOutcome::Written, "redone");
 
   scene.Clear();  // the last document closed
   expect(AutosaveOutcome::Removed, "for an empty scene");
@@ -193,7 +197,7 @@ TEST_F(AutosaveTest, WritesOnlyWhatTheHistoryChanged) {
 }
 
 TEST_F(AutosaveTest, FinishTakesBothFiles) {
-  Autosave autosave(Folder(), 42, history);
+  Autosave autosave(Folder(), 42);
   AddCapsule();
   ASSERT_EQ(autosave.Update(scene, history), AutosaveOutcome::Written);
   autosave.Finish();
@@ -207,7 +211,7 @@ TEST_F(AutosaveTest, FinishTakesBothFiles) {
 TEST_F(AutosaveTest, AFolderThatCannotBeMadeLeavesAutosaveOff) {
   testing::WriteFile(temp.File("plain"), "not a folder");
   for (const std::filesystem::path& folder : {temp.Path() / "plain" / "brisel", std::filesystem::path()}) {
-    Autosave autosave(folder, 42, history);
+    Autosave autosave(folder, 42);
     EXPECT_FALSE(autosave.Active()) << folder;
     AddCapsule();
     EXPECT_EQ(autosave.Update(scene, history), AutosaveOutcome::Unchanged) << folder;
@@ -219,7 +223,7 @@ TEST_F(AutosaveTest, ALeftoverUnderThisProgramsNumberIsNotTaken) {
   const std::filesystem::path leftover = LeaveBehind(42);
   ASSERT_EQ(leftover, Folder() / "autosave-42.skt");
   const std::string text = testing::ReadFile(leftover);
-  Autosave autosave(Folder(), 42, history);
+  Autosave autosave(Folder(), 42);
   ASSERT_TRUE(autosave.Active());
   EXPECT_EQ(autosave.ScenePath(), Folder() / "autosave-42-2.skt");
   AddCapsule();
@@ -235,10 +239,10 @@ TEST_F(AutosaveTest, OnlyScenesOfProgramsGoneAreFoundNewestFirst) {
   const std::time_t newer = LocalTime(2026, 12, 25, 15, 0);
   SetModified(LeaveBehind(2), older);
   SetModified(LeaveBehind(3), newer);
-  Autosave running(Folder(), 1, history);  // a program still at work
+  Autosave running(Folder(), 1);  // a program still at work
   AddCapsule();
   ASSERT_EQ(running.Update(scene, history), AutosaveOutcome::Written);
-  const Autosave starting(Folder(), 5, history);          // one that has not written yet
+  const Autosave starting(Folder(), 5);                   // one that has not written yet
   { const FileLock lone(Folder() / "autosave-4.lock"); }  // one that died before writing
   testing::WriteFile((Folder() / "autosave-6.skt.tmp1a2B3c").string(), "a write cut short");
 
@@ -269,7 +273,7 @@ TEST_F(AutosaveTest, ARecoveredSceneBecomesThisProgramsAutosave) {
   const std::string text = testing::ReadFile(LeaveBehind(2));
   std::vector<RecoverableScene> found = FindRecoverableScenes(Folder());
   ASSERT_EQ(found.size(), 1u);
-  Autosave autosave(Folder(), 9, history);
+  Autosave autosave(Folder(), 9);
   ASSERT_TRUE(autosave.Adopt(found.front(), history));
   EXPECT_THAT(Entries(), UnorderedElementsAre("autosave-9.skt", "autosave-9.lock"));
   EXPECT_EQ(testing::ReadFile(autosave.ScenePath()), text);

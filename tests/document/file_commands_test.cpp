@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/document_archive.h"
 #include "core/skeleton_text.h"
 #include "support/mesh_checks.h"
@@ -27,7 +29,8 @@ class FileCommandsTest : public ::testing::Test {
 TEST_F(FileCommandsTest, ExportTextAsksForSktFileAndReports) {
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});
   const std::string path = folder.File("out.skt");
-  framework.FileAnswers = {path, folder.File("no/such/dir/out.skt"), std::nullopt};
+  const std::string missing = folder.File("no/such/dir/out.skt");
+  framework.FileAnswers = {path, missing, std::nullopt};
   ExportTextCommand(scene, framework);
   ExportTextCommand(scene, framework);
   ExportTextCommand(scene, framework);  // cancelled: says nothing
@@ -35,7 +38,8 @@ TEST_F(FileCommandsTest, ExportTextAsksForSktFileAndReports) {
   EXPECT_TRUE(framework.Dialogs[0].Save);
   EXPECT_EQ(framework.Dialogs[0].InitialName, "*.skt");
   EXPECT_EQ(framework.Dialogs[0].Filter, "skt Files (*.skt)| *.skt|All Files (*.*)| *.*||");
-  EXPECT_THAT(framework.Messages, ElementsAre("File saved!", "Failed to save file!"));
+  EXPECT_THAT(framework.Messages, ElementsAre("File saved!", "Failed to save file! (" + missing +
+                                                                 ": No such file or directory)"));
   EXPECT_THAT(testing::ReadFile(path), StartsWith("Object \n"));
 }
 
@@ -110,8 +114,24 @@ TEST_F(FileCommandsTest, SaveThenOpenRestoresTheCurrentObject) {
 }
 
 TEST_F(FileCommandsTest, SaveToUnwritablePathReports) {
-  EXPECT_EQ(SaveDocument(folder.File("no/dir/x.skt"), scene, document, framework), SaveOutcome::WriteFailed);
-  EXPECT_THAT(framework.Messages, ElementsAre("Failed to save file!"));
+  const std::string path = folder.File("no/dir/x.skt");
+  EXPECT_EQ(SaveDocument(path, scene, document, framework), SaveOutcome::WriteFailed);
+  EXPECT_THAT(framework.Messages,
+              ElementsAre("Failed to save file! (" + path + ": No such file or directory)"));
+}
+
+TEST(SaveOutcomeTextTest, AFailureNamesThePathAndTheSystemsReason) {
+  const struct {
+    SaveOutcome Outcome;
+    int Error;
+    const char* Text;
+  } cases[] = {
+      {SaveOutcome::Saved, 0, "File saved!"},
+      {SaveOutcome::WriteFailed, ENOSPC, "Failed to save file! (/x/y.skt: No space left on device)"},
+      {SaveOutcome::WriteFailed, EACCES, "Failed to save file! (/x/y.skt: Permission denied)"},
+      {SaveOutcome::WriteFailed, EROFS, "Failed to save file! (/x/y.skt: Read-only file system)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveOutcomeText(c.Outcome, "/x/y.skt", c.Error), c.Text);
 }
 
 TEST_F(FileCommandsTest, ExportObjUsesObjFilter) {

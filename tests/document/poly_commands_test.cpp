@@ -102,7 +102,8 @@ TEST_F(PolyCommandTest, SaveToAnUnwritablePathSaysSo) {
   framework_.FileAnswers = {std::nullopt, path};
   SavePolyCommand(document_, framework_);  // cancelled: says nothing
   SavePolyCommand(document_, framework_);
-  EXPECT_EQ(framework_.Messages, std::vector<std::string>{" Can't load  file: " + path});
+  EXPECT_EQ(framework_.Messages,
+            std::vector<std::string>{" Can't load  file: " + path + ": No such file or directory"});
 }
 
 }  // namespace

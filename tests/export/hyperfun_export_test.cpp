@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,9 +174,9 @@ TEST(SkeletonExportFormatTest, ExtensionChoosesTheFormatInAnyCase) {
 
 TEST_F(ExportFileTest, WritesTheFormatOfTheExtension) {
   const std::vector<TriangleRecord> triangles = Zigzag();
-  ASSERT_TRUE(WriteSkeletonExport(Path("upper.HF").string(), triangles));
+  ASSERT_EQ(WriteSkeletonExport(Path("upper.HF").string(), triangles), 0);
   EXPECT_EQ(ReadFile(Path("upper.HF")), FormatHyperFunProgram(triangles));
-  ASSERT_TRUE(WriteSkeletonExport(Path("list.txt").string(), triangles));
+  ASSERT_EQ(WriteSkeletonExport(Path("list.txt").string(), triangles), 0);
   EXPECT_EQ(ReadFile(Path("list.txt")), FormatSkeletonListing(triangles));
 }
 
@@ -184,13 +185,13 @@ TEST_F(ExportFileTest, OtherExtensionLeavesAnEmptyFile) {
     std::ofstream old(Path("model.dat"));
     old << "previous contents";
   }
-  ASSERT_TRUE(WriteSkeletonExport(Path("model.dat").string(), Zigzag()));
+  ASSERT_EQ(WriteSkeletonExport(Path("model.dat").string(), Zigzag()), 0);
   ASSERT_TRUE(fs::exists(Path("model.dat")));
   EXPECT_EQ(fs::file_size(Path("model.dat")), 0u);
 }
 
 TEST_F(ExportFileTest, UncreatableFileWritesNothing) {
-  EXPECT_FALSE(WriteSkeletonExport(Path("missing/model.hf").string(), Zigzag()));
+  EXPECT_EQ(WriteSkeletonExport(Path("missing/model.hf").string(), Zigzag()), ENOENT);
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 

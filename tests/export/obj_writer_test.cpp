@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "implicit/polygonization_driver.h"
@@ -74,7 +75,7 @@ TEST(ObjWriterTest, SceneWithoutMeshesGivesHeaderOnly) {
 TEST(ObjWriterTest, UnwritablePathFails) {
   testing::TempFolder folder;
   Scene scene;
-  EXPECT_EQ(WriteObj(folder.File("missing/dir/x.obj"), scene), -1);
+  EXPECT_EQ(WriteObj(folder.File("missing/dir/x.obj"), scene), ENOENT);
 }
 
 // Faces as written must turn counter-clockwise seen from outside: their

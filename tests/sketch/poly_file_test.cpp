@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,7 +100,9 @@ TEST(PolyFileTest, UnopenableFilesAreReportedAndChangeNothing) {
   EXPECT_EQ(ReadPolyFile(folder.File("missing.poly"), input).Status, PolyFileStatus::Unreadable);
   ExpectSentinel(input);
   const std::string unwritable = folder.File("no/such/folder/out.poly");
-  EXPECT_EQ(WritePolyFile(unwritable, input).Status, PolyFileStatus::Unwritable);
+  const PolyFileOutcome written = WritePolyFile(unwritable, input);
+  EXPECT_EQ(written.Status, PolyFileStatus::Unwritable);
+  EXPECT_EQ(written.Error, ENOENT);
   EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -108,15 +111,17 @@ TEST(PolyFileTest, EveryOutcomeHasTheTextTheUserIsShown) {
   const struct {
     PolyFileStatus Status;
     const char* Problem;
+    int Error;
     const char* Text;
   } cases[] = {
-      {PolyFileStatus::Done, "", ""},
-      {PolyFileStatus::Unreadable, "", " Can't load  file: /somewhere/outline.poly"},
-      {PolyFileStatus::Unwritable, "", " Can't load  file: /somewhere/outline.poly"},
-      {PolyFileStatus::Malformed, "line 2: expected 3 numbers",
+      {PolyFileStatus::Done, "", 0, ""},
+      {PolyFileStatus::Unreadable, "", 0, " Can't load  file: /somewhere/outline.poly"},
+      {PolyFileStatus::Unwritable, "", ENOSPC,
+       " Can't load  file: /somewhere/outline.poly: No space left on device"},
+      {PolyFileStatus::Malformed, "line 2: expected 3 numbers", 0,
        "The file /somewhere/outline.poly is not a valid .poly file (line 2: expected 3 numbers)."},
   };
-  for (const auto& c : cases) EXPECT_EQ(PolyFileText({c.Status, c.Problem}, path), c.Text);
+  for (const auto& c : cases) EXPECT_EQ(PolyFileText({c.Status, c.Problem, c.Error}, path), c.Text);
 }
 
 struct MalformedCase {

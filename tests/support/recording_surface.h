@@ -11,12 +11,14 @@ class RecordingSurface : public GlSurface {
   int ReleaseCalls = 0;
   int Swaps = 0;
   int Redraws = 0;
+  SharedGlObjects Objects;
 
   void MakeCurrent() override { ++MakeCurrentCalls; }
   void ReleaseCurrent() override { ++ReleaseCalls; }
   void SwapBuffers() override { ++Swaps; }
   void RequestRedraw() override { ++Redraws; }
   bool HasAccumulationBuffer() const override { return false; }
+  SharedGlObjects& SharedObjects() override { return Objects; }
 };
 
 }  // namespace brisel::testing

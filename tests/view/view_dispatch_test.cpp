@@ -156,6 +156,24 @@ TEST_F(ViewDispatchTest, CameraDragsNeedTheSurfaceShown) {
   EXPECT_TRUE(document.Sketch.StrokePoints.empty());
 }
 
+TEST_F(ViewDispatchTest, AnotherViewOnAShownSurfaceTurnsAtItsFirstDrag) {
+  SketchTriangle();
+  ASSERT_TRUE(document.Display.SurfaceShown);
+  testing::RecordingSurface secondSurface;
+  CFolvenrixView second{scene, document, framework, secondSurface};
+  second.OnSize(800, 600);
+  EXPECT_EQ(second.Mode(), ModeRotateZoom);
+  second.OnLeftDown(400, 300, kNoKeys);
+  second.OnMouseMove(450, 300, kNoKeys, true, false);
+  second.OnMouseMove(500, 300, kNoKeys, true, false);
+  EXPECT_NE(second.Camera().ViewQuat, kIdentityQuaternion);
+  EXPECT_EQ(view.Camera().ViewQuat, kIdentityQuaternion);  // each view has its own camera
+
+  // Once the document sketches again, a new view sketches too.
+  view.OnCommand(kCmdNewObject);
+  EXPECT_EQ(CFolvenrixView(scene, document, framework, secondSurface).Mode(), ModeSketch);
+}
+
 TEST_F(ViewDispatchTest, TranslateModePansWithTheLeftAndMovesInDepthWithTheRightButton) {
   document.Display.SurfaceShown = true;
   view.OnCommand(kCmdTranslate);

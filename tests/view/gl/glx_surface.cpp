@@ -14,10 +14,25 @@ XVisualInfo* ChooseVisual(Display* display, bool accumulation) {
   return glXChooseVisual(display, DefaultScreen(display), attributes.data());
 }
 
+// One connection for every surface of the process, kept to the end: the
+// server resets when its last client leaves and refuses connections while it
+// does, and contexts share their objects only on one connection.
+Display* TestDisplay() {
+  static Display* const display = XOpenDisplay(nullptr);
+  return display;
+}
+
 }  // namespace
 
-GlxSurface::GlxSurface(int width, int height) : width_(width), height_(height) {
-  display_ = XOpenDisplay(nullptr);
+GlxSurface::GlxSurface(int width, int height) : GlxSurface(width, height, nullptr) {}
+
+GlxSurface::GlxSurface(int width, int height, GlxSurface& shareWith)
+    : GlxSurface(width, height, shareWith.context_) {
+  shared_ = shareWith.shared_;
+}
+
+GlxSurface::GlxSurface(int width, int height, GLXContext shareList)
+    : width_(width), height_(height), display_(TestDisplay()) {
   if (display_ == nullptr) return;
   XVisualInfo* visual = ChooseVisual(display_, true);
   accumulation_ = visual != nullptr;
@@ -35,9 +50,9 @@ GlxSurface::GlxSurface(int width, int height) : width_(width), height_(height) {
   XMapWindow(display_, window_);
   XEvent event;
   do {
-    XNextEvent(display_, &event);
+    XWindowEvent(display_, window_, StructureNotifyMask, &event);
   } while (event.type != MapNotify);
-  context_ = glXCreateContext(display_, visual, nullptr, True);
+  context_ = glXCreateContext(display_, visual, shareList, True);
   XFree(visual);
 }
 
@@ -49,7 +64,7 @@ GlxSurface::~GlxSurface() {
   }
   if (window_ != 0) XDestroyWindow(display_, window_);
   if (colormap_ != 0) XFreeColormap(display_, colormap_);
-  XCloseDisplay(display_);
+  XSync(display_, False);
 }
 
 void GlxSurface::MakeCurrent() { glXMakeCurrent(display_, window_, context_); }

@@ -16,6 +16,9 @@ namespace brisel::testing {
 class GlxSurface : public GlSurface {
  public:
   GlxSurface(int width, int height);
+  // A second window whose context shares display lists and textures with
+  // the given surface's, as the program's document windows do.
+  GlxSurface(int width, int height, GlxSurface& shareWith);
   ~GlxSurface() override;
   GlxSurface(const GlxSurface&) = delete;
   GlxSurface& operator=(const GlxSurface&) = delete;
@@ -28,15 +31,20 @@ class GlxSurface : public GlSurface {
   void SwapBuffers() override;
   void RequestRedraw() override {}
   bool HasAccumulationBuffer() const override { return accumulation_; }
+  SharedGlObjects& SharedObjects() override { return *shared_; }
 
   bool ContextCurrentNow() const { return glXGetCurrentContext() != nullptr; }
   // RGB of the last frame, x from the left, y from the top.
   std::array<int, 3> Pixel(int x, int y) const;
+  // The last frame's RGB rows, bottom row first.
+  const std::vector<unsigned char>& Pixels() const { return pixels_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Frames() const { return frames_; }
 
  private:
+  GlxSurface(int width, int height, GLXContext shareList);
+
   int width_;
   int height_;
   Display* display_ = nullptr;
@@ -46,6 +54,8 @@ class GlxSurface : public GlSurface {
   bool accumulation_ = false;
   int frames_ = 0;
   std::vector<unsigned char> pixels_;
+  SharedGlObjects ownObjects_;
+  SharedGlObjects* shared_ = &ownObjects_;
 };
 
 }  // namespace brisel::testing

@@ -263,9 +263,9 @@ struct SecondWindow {
 
 void PrintTo(const SecondWindow& window, std::ostream* os) { *os << window.Name; }
 
-class SecondWindowTest : public SavePromptTest, public ::testing::WithParamInterface<SecondWindow> {};
+class ClosingOneOfTwoTest : public SavePromptTest, public ::testing::WithParamInterface<SecondWindow> {};
 
-TEST_P(SecondWindowTest, ClosingOneOfTwoWindowsKeepsTheSceneInTheOther) {
+TEST_P(ClosingOneOfTwoTest, ClosingOneOfTwoWindowsKeepsTheSceneInTheOther) {
   ASSERT_NO_FATAL_FAILURE(OpenCopy("capsule.skt"));
   ASSERT_NO_FATAL_FAILURE(Change());
   CChildFrame* first = child;
@@ -304,7 +304,7 @@ TEST_P(SecondWindowTest, ClosingOneOfTwoWindowsKeepsTheSceneInTheOther) {
   EXPECT_TRUE(recorder.Last().Pixels == before.Pixels) << "the front window's picture changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(NewWindowAndNewDocument, SecondWindowTest,
+INSTANTIATE_TEST_SUITE_P(NewWindowAndNewDocument, ClosingOneOfTwoTest,
                          ::testing::Values(SecondWindow{"NewWindow", kCmdNewWindow},
                                            SecondWindow{"FileNew", kCmdFileNew}),
                          [](const ::testing::TestParamInfo<SecondWindow>& testInfo) {

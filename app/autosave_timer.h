@@ -35,7 +35,6 @@ class AutosaveTimer : public wxTimer {
   Autosave& File() { return autosave_; }
   // A zero interval leaves autosave off: nothing is written.
   void StartEvery(std::chrono::seconds interval);
-  bool Running() const { return interval_.count() > 0; }
 
   // Long work begins: the scene is written now when it has changed.
   void SaveNow();
@@ -45,6 +44,7 @@ class AutosaveTimer : public wxTimer {
   void Notify() override;
 
  private:
+  bool Running() const { return interval_.count() > 0; }
   void OnIdle(wxIdleEvent& event);
 
   const Scene& scene_;

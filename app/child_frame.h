@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cfolvenrix_doc.h"
+#include "app/dialog_commands.h"
 #include "app/document_window.h"
 #include "app/frame_geometry.h"
 #include "app/session_command_target.h"
@@ -27,6 +28,8 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   ViewCanvas& Canvas() { return *canvas_; }
   // The window's link of the command route.
   CommandTarget& SessionTarget() { return sessionTarget_; }
+  // The link after it: the commands that show a parameter dialog.
+  CommandTarget& DialogTarget() { return dialogTarget_; }
 
   CFolvenrixView& View() override;
   void Redraw() override;
@@ -39,6 +42,7 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   DocumentManager& manager_;
   ViewCanvas* canvas_;
   SessionCommandTarget sessionTarget_;
+  DialogCommandTarget dialogTarget_;
 };
 
 }  // namespace brisel

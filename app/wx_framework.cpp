@@ -40,13 +40,17 @@ wxWindow* WxFramework::DialogParent() const {
   return parent_ != nullptr ? parent_ : (wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
 }
 
-void WxFramework::ShowMessage(std::string_view text) {
+void WxFramework::ShowMessage(std::string_view text) { ShowMessageBox(text, wxICON_ERROR); }
+
+void WxFramework::ShowWarning(std::string_view text) { ShowMessageBox(text, wxICON_WARNING); }
+
+void WxFramework::ShowMessageBox(std::string_view text, long icon) {
   const std::string message(text);
   if (messageHook_) {
     messageHook_(message);
     return;
   }
-  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(message), kApplicationTitle, wxOK | wxICON_ERROR);
+  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(message), kApplicationTitle, wxOK | icon);
   dialog.ShowModal();
 }
 

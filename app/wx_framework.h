@@ -46,6 +46,7 @@ class WxFramework : public Framework {
   ~WxFramework() override;
 
   void ShowMessage(std::string_view text) override;
+  void ShowWarning(std::string_view text) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
   // A modal question with Yes and No; true for Yes.
@@ -76,6 +77,7 @@ class WxFramework : public Framework {
 
  private:
   class ProgressRun;
+  void ShowMessageBox(std::string_view text, long icon);
 
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request,
                                                 const std::string& wildcard);

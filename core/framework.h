@@ -32,6 +32,8 @@ class Framework : public ProgressSource {
   virtual ~Framework() = default;
   // A modal message box with an OK button.
   virtual void ShowMessage(std::string_view text) = 0;
+  // A message box with the warning icon, for input to be mended.
+  virtual void ShowWarning(std::string_view text) { ShowMessage(text); }
   // A file dialog; none when the user cancels.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   // Text the user does not see (counts, polygonizer errors).

@@ -1,0 +1,37 @@
+#include "app/dialog_commands.h"
+
+#include "app/group_parameters_dialog.h"
+#include "editing/group_parameters.h"
+
+namespace brisel {
+
+std::span<const CommandRow<DialogCommandTarget>> DialogCommandTarget::CommandRows() {
+  using Target = DialogCommandTarget;
+  static const CommandRow<Target> kRows[] = {
+      {kCmdGroupParameters, [](Target& t) { t.EditGroupParameters(); },
+       [](Target& t) {
+         // A group that does not exist or has no segment has nothing to show.
+         return CommandUiState{
+             GroupParameterDialogValues(t.session_.GetScene(), t.session_.Document().Selection).has_value(),
+             false};
+       }},
+  };
+  return kRows;
+}
+
+bool DialogCommandTarget::OnCommand(int id) { return RunCommandRow(CommandRows(), *this, id); }
+
+std::optional<CommandUiState> DialogCommandTarget::OnUpdateCommand(int id) {
+  return CommandRowState(CommandRows(), *this, id);
+}
+
+void DialogCommandTarget::EditGroupParameters() {
+  Scene& scene = session_.GetScene();
+  const SelectionState& selection = session_.Document().Selection;
+  std::optional<GroupParameterValues> values = GroupParameterDialogValues(scene, selection);
+  if (!values || !ShowGroupParametersDialog(&parent_, framework_, *values)) return;
+  session_.RunAsStep([&] { ApplyGroupParameters(scene, selection, *values); });
+  document_.UpdateAllViews();
+}
+
+}  // namespace brisel

@@ -1,0 +1,230 @@
+// The parameter dialogs of the real program, filled in with the real
+// keyboard and mouse through the X server: each opens from its menu item or
+// tool, refuses an out-of-range number with its warning while the editor
+// stays open, applies on OK as one undo step and changes nothing on Cancel.
+// Needs a display (Xvfb in CI).
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/cfolvenrix_app.h"
+#include "app/child_frame.h"
+#include "app/inspector_dialog.h"
+#include "app/main_frame.h"
+#include "app/view_canvas.h"
+#include "app_harness.h"
+#include "core/command_ids.h"
+#include "core/command_table.h"
+#include "core/scene.h"
+
+namespace brisel {
+namespace {
+
+// Runs the event loop until the condition holds or a few seconds have gone.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  testing::ProcessEvents();
+  while (!condition() && std::chrono::steady_clock::now() < deadline) {
+    wxMilliSleep(2);
+    testing::ProcessEvents();
+  }
+  return condition();
+}
+
+InspectorDialog* OpenInspectorDialog() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<InspectorDialog*>(window); dialog != nullptr && dialog->IsShown())
+      return dialog;
+  return nullptr;
+}
+
+const InspectorItem* FindItem(std::span<const std::unique_ptr<InspectorItem>> items,
+                              const std::string& label) {
+  for (const std::unique_ptr<InspectorItem>& item : items) {
+    if (item->Label() == label) return item.get();
+    if (const InspectorItem* child = FindItem(item->Children(), label)) return child;
+  }
+  return nullptr;
+}
+
+// A shown parameter dialog as a person works it.
+class DialogHand {
+ public:
+  // `messages` are those the program shows.
+  DialogHand(InspectorDialog& dialog, const std::vector<std::string>& messages)
+      : dialog_(dialog), grid_(*dialog.Grid().GetGrid()), messages_(messages) {}
+
+  wxPGProperty* Row(const std::string& label) {
+    const InspectorItem* item = FindItem(dialog_.Grid().Items().Items(), label);
+    return item == nullptr ? nullptr : dialog_.Grid().PropertyOf(*item);
+  }
+
+  // Clicks the row's value, replaces the editor's text by typing and
+  // presses Enter.
+  void Enter(const std::string& label, const char* text) {
+    wxPGProperty* row = Row(label);
+    ASSERT_NE(row, nullptr) << label;
+    grid_.EnsureVisible(row);
+    const wxRect rect = grid_.GetPropertyRect(row, row);
+    const wxPoint at =
+        grid_.CalcScrolledPosition({grid_.GetSplitterPosition() + 20, rect.GetTop() + rect.GetHeight() / 2});
+    if (grid_.GetSelection() != row || grid_.GetEditorControl() == nullptr) {
+      testing::Pointer pointer(grid_);
+      pointer.Click(at);
+    }
+    ASSERT_TRUE(WaitFor([&] { return grid_.GetSelection() == row && Editor() != nullptr; })) << label;
+    Editor()->SelectAll();
+    const std::size_t told = messages_.size();
+    testing::Pointer keys(*Editor());
+    keys.Type(text);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    // Enter commits: the editor's text is taken, or refused and told.
+    WaitFor([this, told] { return !grid_.IsEditorsValueModified() || messages_.size() != told; });
+  }
+
+  wxTextCtrl* Editor() { return dynamic_cast<wxTextCtrl*>(grid_.GetEditorControl()); }
+  wxPropertyGrid& Grid() { return grid_; }
+  const InspectorItemList& Items() const { return dialog_.Grid().Items(); }
+
+  void Press(wxWindowID button) {
+    auto* target = wxDynamicCast(dialog_.FindWindow(button), wxButton);
+    ASSERT_NE(target, nullptr);
+    testing::Pointer pointer(*target);
+    const wxSize size = target->GetClientSize();
+    pointer.Click({size.GetWidth() / 2, size.GetHeight() / 2});
+    WaitFor([this] { return !dialog_.IsModal(); });
+  }
+
+ private:
+  InspectorDialog& dialog_;
+  wxPropertyGrid& grid_;
+  const std::vector<std::string>& messages_;
+};
+
+class ParameterDialogsTest : public testing::DesktopTest {
+ protected:
+  void SetUp() override {
+    // Typing reaches the window under the one pointer of the display.
+    ranElsewhere = testing::RerunOnPrivateDisplay();
+    if (!ranElsewhere) DesktopTest::SetUp();
+  }
+
+  bool Enabled(int id) {
+    if (wxMenuBar* menuBar = child->GetMenuBar(); menuBar->FindItem(ToolkitId(id)) != nullptr) {
+      menuBar->UpdateMenus();
+      return menuBar->IsEnabled(ToolkitId(id));
+    }
+    wxToolBar& tools = *frame->ShapeToolBar();
+    tools.UpdateWindowUI();
+    return tools.GetToolEnabled(ToolkitId(id));
+  }
+
+  // Chooses the command as its menu item or tool does and works its dialog
+  // with `hand` while it is up; a dialog `hand` leaves open is cancelled.
+  void WorkDialog(int id, const std::function<void(DialogHand&)>& hand) {
+    ASSERT_TRUE(Enabled(id)) << id;
+    bool shown = false;
+    wxTheApp->CallAfter([&] {
+      InspectorDialog* dialog = nullptr;
+      WaitFor([&] {
+        dialog = OpenInspectorDialog();
+        return dialog != nullptr && dialog->IsShownOnScreen();
+      });
+      if (dialog == nullptr) return;
+      shown = true;
+      DialogHand working(*dialog, messages);
+      hand(working);
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent event(wxEVT_MENU, ToolkitId(id));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    testing::ProcessEvents();
+    EXPECT_TRUE(shown) << id;
+  }
+
+  void SketchObject() {
+    const wxSize size = child->Canvas().GetClientSize();
+    std::vector<wxPoint> path;
+    for (int i = 0; i <= 90; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / 90;
+      path.push_back({static_cast<int>(size.GetWidth() / 2 + size.GetWidth() / 4 * std::cos(a)),
+                      static_cast<int>(size.GetHeight() / 2 + size.GetHeight() / 10 * std::sin(a))});
+    }
+    testing::SendLeftDrag(child->Canvas(), path, true);
+    testing::ProcessEvents();
+    ASSERT_NE(TheScene().CurrentObject, nullptr);
+    ASSERT_FALSE(TheScene().CurrentObject->Segments.empty());
+  }
+
+  void Choose(int id) {
+    wxCommandEvent event(wxEVT_MENU, ToolkitId(id));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    testing::ProcessEvents();
+  }
+
+  bool ranElsewhere = false;
+};
+
+TEST_F(ParameterDialogsTest, GroupParametersRefuseOutOfRangeSignsAndApplyOnOkAsOneStep) {
+  if (ranElsewhere || !Started()) return;
+  EXPECT_FALSE(Enabled(kCmdGroupParameters));  // no object, no group to show
+  SketchObject();
+  const std::vector<SkeletonSegment> before = TheScene().CurrentObject->Segments;
+
+  WorkDialog(kCmdGroupParameters, [&](DialogHand& hand) {
+    EXPECT_EQ(wxGetTopLevelParent(&hand.Grid())->GetLabel().utf8_string(), "Skeleton Paramerters");
+    ASSERT_NE(hand.Row("Scale"), nullptr);
+    EXPECT_FALSE(hand.Row("Scale")->GetValue().GetBool());
+    hand.Enter("Sign(influence)", "11");
+    EXPECT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{"Please enter a number between -100 and 10."});
+    EXPECT_EQ(hand.Grid().GetSelection(), hand.Row("Sign(influence)"));
+    ASSERT_NE(hand.Editor(), nullptr);
+    EXPECT_EQ(hand.Editor()->GetValue(), "11");
+    hand.Enter("Sign(influence)", "2");
+    hand.Enter("Model", "3");
+    EXPECT_EQ(hand.Row("Sign(influence)")->GetValueAsString(), "2.00000");
+    hand.Press(wxID_OK);
+  });
+  for (const SkeletonSegment& segment : TheScene().CurrentObject->Segments) {
+    EXPECT_EQ(segment.Sign, 2.0);
+    EXPECT_EQ(segment.ModelType, 3);
+  }
+  EXPECT_EQ(messages.size(), 1u);
+
+  // One step of the history: Undo gives the group its parameters back.
+  Choose(kCmdEditUndo);
+  ASSERT_EQ(TheScene().CurrentObject->Segments.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(TheScene().CurrentObject->Segments[i].Sign, before[i].Sign);
+    EXPECT_EQ(TheScene().CurrentObject->Segments[i].ModelType, before[i].ModelType);
+  }
+}
+
+TEST_F(ParameterDialogsTest, GroupParametersCancelledChangeNothing) {
+  if (ranElsewhere || !Started()) return;
+  SketchObject();
+  const std::vector<SkeletonSegment> before = TheScene().CurrentObject->Segments;
+  WorkDialog(kCmdGroupParameters, [](DialogHand& hand) {
+    hand.Enter("Model", "3");
+    hand.Press(wxID_CANCEL);
+  });
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(TheScene().CurrentObject->Segments[i].ModelType, before[i].ModelType);
+}
+
+}  // namespace
+}  // namespace brisel

@@ -64,6 +64,13 @@ InspectorEditorValue EditedValue(const InspectorItem& item, const wxVariant& val
     case InspectorKind::DateTime:
       return InspectorTime(std::chrono::seconds(value.GetDateTime().GetTicks()));
     case InspectorKind::Color: {
+      // A colour row holds a plain colour or, once "Custom" was chosen, a
+      // colour with the choice made.
+      if (value.GetType() == "wxColour") {
+        wxColour colour;
+        colour << value;
+        return PackedOfColour(colour);
+      }
       wxColourPropertyValue colour;
       colour << value;
       return PackedOfColour(colour.m_colour);

@@ -48,6 +48,7 @@ class ObjectInspectorTest : public ::testing::Test {
     grid->AddItem(InspectorItem::Int("b", whole, 0, 100));
     grid->AddItem(InspectorItem::Double("a", real, -100, 10, "%-3.5f"));
     grid->AddItem(InspectorItem::Bool("c", flag));
+    grid->AddItem(InspectorItem::Color("d", colour));
     window->Bind(EVT_OBJECT_INSPECTOR, [this](wxCommandEvent& event) {
       told.emplace_back(event.GetInt(), static_cast<InspectorItem*>(event.GetClientData())->Label());
     });
@@ -87,6 +88,7 @@ class ObjectInspectorTest : public ::testing::Test {
   int whole = 5;
   double real = 1;
   bool flag = false;
+  std::uint32_t colour = 0x0000ff;
   wxFrame* window = nullptr;
   ObjectInspectorCtrl* grid = nullptr;
   std::vector<std::pair<int, std::string>> told;
@@ -118,6 +120,19 @@ TEST_F(ObjectInspectorTest, EditsAreToldAsEditsAndOnlyChangedCommitsAsChanges) {
   EXPECT_EQ(Rows().GetSelection(), Row(1));
 }
 
+TEST_F(ObjectInspectorTest, AColourRowShowsItsSwatchAndStoresTheChosenColourPacked) {
+  if (ranElsewhere || grid == nullptr) return;
+  wxPGProperty* row = Row(3);
+  wxColour shown;
+  shown << row->GetValue();
+  EXPECT_EQ(shown, wxColour(255, 0, 0));
+  wxVariant chosen;
+  chosen << wxColour(0, 128, 255);
+  Rows().ChangePropertyValue(row, chosen);
+  EXPECT_EQ(colour, 0xff8000u);
+  EXPECT_EQ(told.back(), std::make_pair(kInspectorValueChanged, std::string("d")));
+}
+
 TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
   if (ranElsewhere || grid == nullptr) return;
   ClickValue(Row(0));
@@ -142,10 +157,10 @@ TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
   };
   testing::Pointer pointer(*header);
   pointer.Click({10, header->GetClientSize().GetHeight() / 2});
-  EXPECT_TRUE(WaitFor([&] { return labels() == "abc"; })) << labels();
+  EXPECT_TRUE(WaitFor([&] { return labels() == "abcd"; })) << labels();
   EXPECT_EQ(Rows().GetFirstChild(Rows().GetRoot())->GetLabel(), "a");
   pointer.Click({10, header->GetClientSize().GetHeight() / 2});
-  EXPECT_TRUE(WaitFor([&] { return labels() == "cba"; })) << labels();
+  EXPECT_TRUE(WaitFor([&] { return labels() == "dcba"; })) << labels();
 }
 
 }  // namespace

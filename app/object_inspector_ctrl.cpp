@@ -179,6 +179,11 @@ void ObjectInspectorCtrl::OnChanging(wxPropertyGridEvent& event) {
 void ObjectInspectorCtrl::OnChanged(wxPropertyGridEvent& event) {
   auto* item = static_cast<InspectorItem*>(event.GetProperty()->GetClientData());
   if (item == nullptr) return;
+  // A chosen radio row clears its siblings' check boxes.
+  if (item->IsRadio() && item->Parent() != nullptr)
+    for (const std::unique_ptr<InspectorItem>& sibling : item->Parent()->Children())
+      if (wxPGProperty* row = PropertyOf(*sibling); row != nullptr && sibling->IsRadio())
+        row->SetValue(wxVariant(*std::get<bool*>(sibling->Binding())));
   // Numbers show in their row's format once stored.
   switch (item->Kind()) {
     case InspectorKind::Short:

@@ -133,6 +133,21 @@ TEST_F(ObjectInspectorTest, AColourRowShowsItsSwatchAndStoresTheChosenColourPack
   EXPECT_EQ(told.back(), std::make_pair(kInspectorValueChanged, std::string("d")));
 }
 
+TEST_F(ObjectInspectorTest, AChosenRadioRowClearsItsSiblingsCheckBoxes) {
+  if (ranElsewhere || grid == nullptr) return;
+  bool first = true;
+  bool second = false;
+  int chosen = 0;
+  InspectorItem& group = grid->AddItem(InspectorItem::Category("e", true));
+  InspectorItem& one = grid->AddChild(group, InspectorItem::Radio("one", first, chosen));
+  InspectorItem& two = grid->AddChild(group, InspectorItem::Radio("two", second, chosen));
+  Rows().ChangePropertyValue(grid->PropertyOf(two), wxVariant(true));
+  EXPECT_EQ(chosen, 1);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(grid->PropertyOf(one)->GetValue().GetBool());
+  EXPECT_TRUE(grid->PropertyOf(two)->GetValue().GetBool());
+}
+
 TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
   if (ranElsewhere || grid == nullptr) return;
   ClickValue(Row(0));

@@ -178,7 +178,7 @@ class Session {
     request.Save = true;
     request.Filter = kSktFilter;
     if (const std::optional<std::string> path = framework_.ChooseFile(request))
-      SaveDocument(*path, scene_, document_, framework_);
+      SaveDocument(*path, scene_, framework_);
   }
 
   void RunCommand(int id, const std::string& name) {
@@ -241,7 +241,7 @@ class Session {
         Expect(ExportObjFile(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::Save:
-        Expect(SaveDocument(file.Path, scene_, document_, framework_), file.Path);
+        Expect(SaveDocument(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::FitMesh:
         // Fitting tells an unreadable file to the diagnostics only.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/document_archive.h"
 #include "support/finite_model.h"
 #include "support/geometry_matchers.h"
+#include "support/old_archive_writer.h"
 #include "tests/core/model_file_helpers.h"
 
 namespace brisel {
@@ -605,7 +605,7 @@ const UnreadableCase kUnreadableCases[] = {
        TwoObjectScene built;
        BuildTwoObjectScene(built);
        const std::string path = folder.File("saved.skt");
-       EXPECT_EQ(WriteDocumentArchive(path, built.scene, DocumentState{}), 0);
+       testing::WriteBytes(path, testing::EncodeDocumentArchive(built.scene, DocumentState{}));
        return path;
      }},
 };

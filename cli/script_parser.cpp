@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "core/command_table.h"
+#include "core/text_lines.h"
 
 namespace brisel::cli {
 namespace {
@@ -571,10 +572,9 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& name
                                   const VariableLookup& variables, std::string& error) {
   Script script{name, {}};
   int lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  text = WithoutByteOrderMark(text);
+  while (!text.empty()) {
+    const std::string_view line = TakeLine(text);
     ++lineNumber;
     try {
       std::vector<Token> tokens = Tokenize(line);

@@ -165,7 +165,8 @@ struct Script {
 using VariableLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Reads the whole script before anything runs; on the first syntax error the
-// result is none and `error` says "name:line: what".
+// result is none and `error` says "name:line: what". A leading byte-order
+// mark is skipped; LF, CRLF and CR all end a line.
 std::optional<Script> ParseScript(std::string_view text, const std::string& name,
                                   const VariableLookup& variables, std::string& error);
 

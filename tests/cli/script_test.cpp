@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"MissingMessage", "stroke ellipse 300 300 100 50\nexpect message \"No Hit, :(\"\n", 1,
                    "x.txt:2: expected the message \"No Hit, :(\""},
         ScriptCase{"UnreadableModel", "load missing.skt\n", 1, "x.txt:1: cannot load 'missing.skt'"},
+        ScriptCase{"UnreadableModelSaysWhy", "load missing.skt\n", 1,
+                   "Failed to load file! (missing.skt: No such file or directory)"},
+        // The script itself is no model.
+        ScriptCase{"NotAModel", "load x.txt\n", 1, "Failed to load file! (x.txt: not a model text or document archive)"},
+        ScriptCase{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF# a note\r\nexpect objects 0\r\n", 0, ""},
+        ScriptCase{"CrOnlyLinesAreCounted", "# a note\rexpect objects 0\r\rexpect objects 1\r", 1,
+                   "x.txt:4: expected objects == 1, but it is 0"},
         ScriptCase{"UnwritableExport", "export-obj no/such/folder/out.obj\n", 1,
                    "x.txt:1: cannot write 'no/such/folder/out.obj'"},
         ScriptCase{"MissingFitTargets", "stroke ellipse 300 300 100 50\nfit-mesh none.obj\n", 1,

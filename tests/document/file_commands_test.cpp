@@ -16,6 +16,7 @@
 #include "support/old_archive_writer.h"
 #include "support/recording_framework.h"
 #include "support/temp_folder.h"
+#include "support/text_variants.h"
 
 namespace brisel {
 namespace {
@@ -177,12 +178,6 @@ TEST_F(FileCommandsTest, SaveToUnwritablePathReports) {
 
 std::string Capsule() { return testing::ReadFile(std::string(BRISEL_EXAMPLES) + "/capsule.skt"); }
 
-std::string WithLineEnds(std::string text, const std::string& end) {
-  std::string changed;
-  for (const char c : text) changed += c == '\n' ? end : std::string(1, c);
-  return changed;
-}
-
 // A commented copy of the capsule whose bytes also fit the archive layout:
 // its first two bytes ("#\n") count 2595 edge images of 120 bytes; two bytes
 // of a comment after them count 257 segment images, and two more 257 joint
@@ -269,8 +264,8 @@ TEST_P(OpenDecides, ByContent) {
 const ContentCase kContentCases[] = {
     {"Text", Holding(Capsule), Taken::CapsuleText, ""},
     {"ByteOrderMark", Holding([] { return "\xEF\xBB\xBF" + Capsule(); }), Taken::CapsuleText, ""},
-    {"CrLfLineEnds", Holding([] { return WithLineEnds(Capsule(), "\r\n"); }), Taken::CapsuleText, ""},
-    {"CrOnlyLineEnds", Holding([] { return WithLineEnds(Capsule(), "\r"); }), Taken::CapsuleText, ""},
+    {"CrLfLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r\n"); }), Taken::CapsuleText, ""},
+    {"CrOnlyLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r"); }), Taken::CapsuleText, ""},
     {"CommentsAndBlankLinesFirst", Holding([] { return "# by hand\n\n \t\r\n  # again\r" + Capsule(); }),
      Taken::CapsuleText, ""},
     {"TextOfArchiveSize", Holding([] {

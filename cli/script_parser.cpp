@@ -405,9 +405,16 @@ constexpr std::pair<std::string_view, Comparison> kComparisons[] = {
 };
 
 constexpr std::pair<std::string_view, Condition> kConditions[] = {
-    {"message", Condition::Message}, {"no-message", Condition::NoMessage}, {"same", Condition::Same},
-    {"differs", Condition::Differs}, {"enabled", Condition::Enabled},      {"greyed", Condition::Greyed},
-    {"checked", Condition::Checked}, {"unchecked", Condition::Unchecked},  {"file", Condition::File},
+    {"message", Condition::Message},
+    {"no-message", Condition::NoMessage},
+    {"same", Condition::Same},
+    {"differs", Condition::Differs},
+    {"same-meshes", Condition::SameMeshes},
+    {"enabled", Condition::Enabled},
+    {"greyed", Condition::Greyed},
+    {"checked", Condition::Checked},
+    {"unchecked", Condition::Unchecked},
+    {"file", Condition::File},
 };
 
 constexpr std::string_view kModeNames[] = {"rotate-zoom", "translate", "sketch", "bend", "cut", "skeleton"};
@@ -429,6 +436,7 @@ StatementBody ParseCondition(Words& words, Condition condition) {
       break;
     case Condition::Same:
     case Condition::Differs:
+    case Condition::SameMeshes:
       expectation.Text = words.Word("a checkpoint name");
       break;
     case Condition::File:

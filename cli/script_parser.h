@@ -137,8 +137,20 @@ struct ValueExpectation {
 
 // expect CONDITION: a message shown since the last message expectation
 // (it begins with the text), none shown, the scene as at a checkpoint or
-// not, a command's state, a written file.
-enum class Condition { Message, NoMessage, Same, Differs, Enabled, Greyed, Checked, Unchecked, File };
+// not, the objects' meshes as at a checkpoint, a command's state, a written
+// file.
+enum class Condition {
+  Message,
+  NoMessage,
+  Same,
+  Differs,
+  SameMeshes,
+  Enabled,
+  Greyed,
+  Checked,
+  Unchecked,
+  File
+};
 struct ConditionExpectation {
   Condition What = Condition::Message;
   std::string Text;  // message, checkpoint, command name or path

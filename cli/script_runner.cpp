@@ -416,6 +416,10 @@ class Session {
         if (Checkpoint(e.Text).Matches(scene_))
           throw Failure{"the scene is still as at checkpoint " + Quote(e.Text)};
         return;
+      case Condition::SameMeshes:
+        if (!Checkpoint(e.Text).MeshesMatch(scene_))
+          throw Failure{"the meshes are not as at checkpoint " + Quote(e.Text)};
+        return;
       case Condition::File:
         if (std::error_code error; std::filesystem::file_size(e.Text, error) == 0 || error)
           throw Failure{"expected a written file " + Quote(e.Text)};

@@ -11,6 +11,7 @@
 #include "document/scene_history.h"
 #include "implicit/polygonization_driver.h"
 #include "sketch/joint_ids.h"
+#include "support/archive_sized_text.h"
 #include "support/mesh_checks.h"
 #include "support/model_builders.h"
 #include "support/old_archive_writer.h"
@@ -178,23 +179,6 @@ TEST_F(FileCommandsTest, SaveToUnwritablePathReports) {
 
 std::string Capsule() { return testing::ReadFile(std::string(BRISEL_EXAMPLES) + "/capsule.skt"); }
 
-// A commented copy of the capsule whose bytes also fit the archive layout:
-// its first two bytes ("#\n") count 2595 edge images of 120 bytes; two bytes
-// of a comment after them count 257 segment images, and two more 257 joint
-// images, which end the file.
-std::string CapsuleOfArchiveSize() {
-  const std::size_t segmentCount = 2 + 2595 * 120;
-  const std::size_t jointCount = segmentCount + 2 + 257 * 480;
-  std::string text = "#\n" + Capsule() + "# ";
-  text.resize(segmentCount, '-');
-  text += "\x01\x01";
-  text.resize(jointCount, '-');
-  text += "\x01\x01";
-  text.resize(jointCount + 2 + 257 * 48, '-');
-  text.back() = '\n';
-  return text;
-}
-
 std::string OldSave() { return testing::ReadFile(BRISEL_TEST_DATA "/old_save_archive.skt"); }
 
 std::string OldSaveWithNaN() {
@@ -264,12 +248,14 @@ TEST_P(OpenDecides, ByContent) {
 const ContentCase kContentCases[] = {
     {"Text", Holding(Capsule), Taken::CapsuleText, ""},
     {"ByteOrderMark", Holding([] { return "\xEF\xBB\xBF" + Capsule(); }), Taken::CapsuleText, ""},
-    {"CrLfLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r\n"); }), Taken::CapsuleText, ""},
-    {"CrOnlyLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r"); }), Taken::CapsuleText, ""},
+    {"CrLfLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r\n"); }), Taken::CapsuleText,
+     ""},
+    {"CrOnlyLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r"); }), Taken::CapsuleText,
+     ""},
     {"CommentsAndBlankLinesFirst", Holding([] { return "# by hand\n\n \t\r\n  # again\r" + Capsule(); }),
      Taken::CapsuleText, ""},
     {"TextOfArchiveSize", Holding([] {
-       const std::string text = CapsuleOfArchiveSize();
+       const std::string text = testing::TextOfArchiveSize(Capsule());
        // The layout alone would take it for an archive.
        EXPECT_TRUE(DecodeDocumentArchive({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
                        .has_value());

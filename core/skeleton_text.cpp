@@ -395,7 +395,8 @@ bool IsSkeletonText(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos) return false;
   std::string_view text = WithoutByteOrderMark(bytes);
   while (!text.empty()) {
-    const std::string_view line = TakeLine(text, kLineBuffer - 1);
+    // Whole lines: a comment is one however long it runs.
+    const std::string_view line = TakeLine(text);
     const std::size_t first = line.find_first_not_of(kBlanks);
     if (first == std::string_view::npos || line[first] == '#') continue;
     const Record record = RecordOf(line);

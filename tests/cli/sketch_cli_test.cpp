@@ -101,7 +101,8 @@ TEST(SketchCliLineEndsTest, OtherEditorsOutlinesSketchTheSameModel) {
       const std::string input = folder.File(std::string(variant.Name) + "_" + name);
       testing::WriteFile(input, variant.Text);
       ASSERT_EQ(sketch(input, folder.File("variant.skt")), 0);
-      EXPECT_EQ(testing::ReadFile(folder.File("variant.skt")), testing::ReadFile(folder.File("original.skt")));
+      EXPECT_EQ(testing::ReadFile(folder.File("variant.skt")),
+                testing::ReadFile(folder.File("original.skt")));
     }
   }
 }

@@ -184,16 +184,16 @@ TEST(ReadObjVertices, BadVertexNamesItsLineAndKeepsTheArray) {
     const char* Text;
     int Line;
   } cases[] = {
-      {"v 1 2\nv 3 4 5\n", 1},        // numbers never run on into the next line
-      {"v 0 0 0\nv 1 x 3\n", 2},      // not a number
-      {"v 0 0 0\n\nv 1 2 nan\n", 3},  // not finite
-      {"v 1e999 0 0\n", 1},           // out of range
-      {"v 1 2 3,5\n", 1},             // partly a number
-      {"v 1 2 3\nvt 0 0\nv", 3},      // ends after the keyword
-      {"v 1 2 1", 0},                 // fine: the file may end after the last number
-      {"v 0 0 0\r\rv 1 2 nan\r", 3},   // CR-only line ends
+      {"v 1 2\nv 3 4 5\n", 1},              // numbers never run on into the next line
+      {"v 0 0 0\nv 1 x 3\n", 2},            // not a number
+      {"v 0 0 0\n\nv 1 2 nan\n", 3},        // not finite
+      {"v 1e999 0 0\n", 1},                 // out of range
+      {"v 1 2 3,5\n", 1},                   // partly a number
+      {"v 1 2 3\nvt 0 0\nv", 3},            // ends after the keyword
+      {"v 1 2 1", 0},                       // fine: the file may end after the last number
+      {"v 0 0 0\r\rv 1 2 nan\r", 3},        // CR-only line ends
       {"v 0 0 0\r\n\r\nv 1 2 nan\r\n", 3},  // CRLF is one line end
-      {"v 1 2\rv 3 4 5\r", 1},        // CR ends the vertex line too
+      {"v 1 2\rv 3 4 5\r", 1},              // CR ends the vertex line too
   };
   testing::TempFolder folder;
   for (const auto& c : cases) {

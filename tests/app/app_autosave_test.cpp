@@ -107,7 +107,7 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
 }
 
 std::string SceneText(const Scene& scene, const std::string& path) {
-  EXPECT_EQ(WriteSkeletonText(path, scene), 0);
+  EXPECT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
   return testing::ReadFile(path);
 }
 

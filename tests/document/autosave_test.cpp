@@ -113,10 +113,10 @@ class AutosaveTest : public ::testing::Test {
     Step([this] { testing::AppendObjectWith(scene, {testing::UnitCapsule()}); });
   }
 
-  // The model text of the scene as it is.
+  // The scene as it is, written whole as Save writes it.
   std::string SceneText() const {
     const std::string path = temp.File("expected.skt");
-    EXPECT_EQ(WriteSkeletonText(path, scene), 0);
+    EXPECT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
     return testing::ReadFile(path);
   }
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>

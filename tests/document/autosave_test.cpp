@@ -15,11 +15,14 @@
 #include "core/file_lock.h"
 #include "core/skeleton_text.h"
 #include "document/autosave_recovery.h"
+#include "support/local_time.h"
 #include "support/model_builders.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
 namespace {
+
+using testing::LocalTime;
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
@@ -73,17 +76,6 @@ TEST(AutosaveIntervalTest, TheSettingInMinutesUnlessTheVariableGivesSeconds) {
     EXPECT_EQ(AutosaveInterval(c.Minutes, c.Seconds), c.Expected)
         << c.Minutes << " minutes, " << (c.Seconds ? c.Seconds : "(unset)");
   }
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
 }
 
 void SetModified(const std::filesystem::path& path, std::time_t when) {

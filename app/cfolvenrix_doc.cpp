@@ -31,7 +31,7 @@ bool CFolvenrixDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {
-  return SaveDocument(path, scene_, state_, framework_) == SaveOutcome::Saved;
+  return SaveDocument(path, scene_, framework_) == SaveOutcome::Saved;
 }
 
 void CFolvenrixDoc::CarryOut(const SessionCommandResult& result) {

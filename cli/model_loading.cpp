@@ -1,14 +1,16 @@
 #include "cli/model_loading.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "document/file_commands.h"
 
 namespace brisel::cli {
 
 bool LoadModelOrReport(const std::string& path, Scene& scene, DocumentState& document) {
-  if (LoadModelFile(path, scene, document)) return true;
-  std::fprintf(stderr, "Failed to load file! (%s)\n", path.c_str());
+  const std::optional<std::string> failure = LoadModelFile(path, scene, document);
+  if (!failure) return true;
+  std::fprintf(stderr, "%s\n", LoadFailureText(path, *failure).c_str());
   return false;
 }
 

@@ -8,7 +8,7 @@
 namespace brisel::cli {
 
 // Loads a model file as File Open does, without polygonizing; prints
-// "Failed to load file!" with the path to stderr when it cannot be read.
+// "Failed to load file! (PATH: REASON)" to stderr when it cannot.
 bool LoadModelOrReport(const std::string& path, Scene& scene, DocumentState& document);
 
 }  // namespace brisel::cli

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "core/command_table.h"
+#include "core/text_lines.h"
 
 namespace brisel::cli {
 namespace {
@@ -404,9 +405,16 @@ constexpr std::pair<std::string_view, Comparison> kComparisons[] = {
 };
 
 constexpr std::pair<std::string_view, Condition> kConditions[] = {
-    {"message", Condition::Message}, {"no-message", Condition::NoMessage}, {"same", Condition::Same},
-    {"differs", Condition::Differs}, {"enabled", Condition::Enabled},      {"greyed", Condition::Greyed},
-    {"checked", Condition::Checked}, {"unchecked", Condition::Unchecked},  {"file", Condition::File},
+    {"message", Condition::Message},
+    {"no-message", Condition::NoMessage},
+    {"same", Condition::Same},
+    {"differs", Condition::Differs},
+    {"same-meshes", Condition::SameMeshes},
+    {"enabled", Condition::Enabled},
+    {"greyed", Condition::Greyed},
+    {"checked", Condition::Checked},
+    {"unchecked", Condition::Unchecked},
+    {"file", Condition::File},
 };
 
 constexpr std::string_view kModeNames[] = {"rotate-zoom", "translate", "sketch", "bend", "cut", "skeleton"};
@@ -428,6 +436,7 @@ StatementBody ParseCondition(Words& words, Condition condition) {
       break;
     case Condition::Same:
     case Condition::Differs:
+    case Condition::SameMeshes:
       expectation.Text = words.Word("a checkpoint name");
       break;
     case Condition::File:
@@ -571,10 +580,9 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& name
                                   const VariableLookup& variables, std::string& error) {
   Script script{name, {}};
   int lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  text = WithoutByteOrderMark(text);
+  while (!text.empty()) {
+    const std::string_view line = TakeLine(text);
     ++lineNumber;
     try {
       std::vector<Token> tokens = Tokenize(line);

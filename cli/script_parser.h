@@ -137,8 +137,20 @@ struct ValueExpectation {
 
 // expect CONDITION: a message shown since the last message expectation
 // (it begins with the text), none shown, the scene as at a checkpoint or
-// not, a command's state, a written file.
-enum class Condition { Message, NoMessage, Same, Differs, Enabled, Greyed, Checked, Unchecked, File };
+// not, the objects' meshes as at a checkpoint, a command's state, a written
+// file.
+enum class Condition {
+  Message,
+  NoMessage,
+  Same,
+  Differs,
+  SameMeshes,
+  Enabled,
+  Greyed,
+  Checked,
+  Unchecked,
+  File
+};
 struct ConditionExpectation {
   Condition What = Condition::Message;
   std::string Text;  // message, checkpoint, command name or path
@@ -165,7 +177,8 @@ struct Script {
 using VariableLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Reads the whole script before anything runs; on the first syntax error the
-// result is none and `error` says "name:line: what".
+// result is none and `error` says "name:line: what". A leading byte-order
+// mark is skipped; LF, CRLF and CR all end a line.
 std::optional<Script> ParseScript(std::string_view text, const std::string& name,
                                   const VariableLookup& variables, std::string& error);
 

@@ -182,7 +182,7 @@ class Session {
     request.Save = true;
     request.Filter = kSktFilter;
     if (const std::optional<std::string> path = framework_.ChooseFile(request))
-      SaveDocument(*path, scene_, document_, framework_);
+      SaveDocument(*path, scene_, framework_);
   }
 
   void RunCommand(int id, const std::string& name) {
@@ -245,7 +245,7 @@ class Session {
         Expect(ExportObjFile(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::Save:
-        Expect(SaveDocument(file.Path, scene_, document_, framework_), file.Path);
+        Expect(SaveDocument(file.Path, scene_, framework_), file.Path);
         break;
       case FileAction::FitMesh:
         // Fitting tells an unreadable file to the diagnostics only.
@@ -419,6 +419,10 @@ class Session {
       case Condition::Differs:
         if (Checkpoint(e.Text).Matches(scene_))
           throw Failure{"the scene is still as at checkpoint " + Quote(e.Text)};
+        return;
+      case Condition::SameMeshes:
+        if (!Checkpoint(e.Text).MeshesMatch(scene_))
+          throw Failure{"the meshes are not as at checkpoint " + Quote(e.Text)};
         return;
       case Condition::File:
         if (std::error_code error; std::filesystem::file_size(e.Text, error) == 0 || error)

@@ -2,12 +2,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/console_framework.h"
 #include "cli/subcommands.h"
 #include "core/skeleton_text.h"
+#include "core/text_lines.h"
 #include "document/file_commands.h"
 #include "export/hyperfun_export.h"
 #include "export/obj_writer.h"
@@ -32,20 +35,23 @@ double MillisecondsSince(Clock::time_point start) {
 // One contour of pixel positions per block of "x y" lines.
 bool ReadStrokeFile(const std::string& path, std::vector<std::vector<std::pair<int, int>>>& contours,
                     std::string& problem) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     problem = "cannot open " + path;
     return false;
   }
+  const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string_view text = WithoutByteOrderMark(contents);
   contours.assign(1, {});
   int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
+  while (!text.empty()) {
+    const std::string_view line = TakeLine(text);
     ++lineNumber;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
       if (!contours.back().empty()) contours.emplace_back();
       continue;
     }
-    std::istringstream fields(line);
+    std::istringstream fields{std::string(line)};
     double x = 0.0, y = 0.0;
     std::string rest;
     if (!(fields >> x >> y) || (fields >> rest) || !std::isfinite(x) || !std::isfinite(y) ||

@@ -1,11 +1,10 @@
 #include "core/document_archive.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstring>
+#include <climits>
+#include <cmath>
 #include <utility>
-
-#include "core/atomic_file.h"
 
 namespace brisel {
 namespace {
@@ -13,70 +12,10 @@ namespace {
 constexpr std::size_t kEdgeImage = 120;
 constexpr std::size_t kSegmentImage = 480;
 constexpr std::size_t kJointImage = 48;
-// A count at or above this word is written as the word and a 32-bit count.
+// A count at or above this word is stored as the word and a 32-bit count.
 constexpr std::uint16_t kWideCount = 0xFFFF;
-constexpr std::size_t kLongestCount = 6;
-
-// Appends fixed-size images in little-endian byte order; reserved bytes are zero.
-class ImageWriter {
- public:
-  explicit ImageWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-
-  void Unsigned(std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  }
-  void Int(int value) { Unsigned(static_cast<std::uint32_t>(value), 4); }
-  void Float(float value) { Unsigned(std::bit_cast<std::uint32_t>(value), 4); }
-  void Double(double value) { Unsigned(std::bit_cast<std::uint64_t>(value), 8); }
-  void Reserved(int size) { Unsigned(0, size); }
-
-  void Count(std::size_t count) {
-    if (count < kWideCount) {
-      Unsigned(count, 2);
-      return;
-    }
-    Unsigned(kWideCount, 2);
-    Unsigned(count, 4);
-  }
-
-  void Point(const Point3D& p) {
-    Reserved(8);
-    for (double v : {p.x, p.y, p.z, p.Normal.x, p.Normal.y, p.Normal.z}) Double(v);
-  }
-
-  void Edge(const GroupEdge& edge) {
-    Reserved(8);
-    Point(edge.To);
-    Point(edge.From);
-  }
-
-  void Segment(const SkeletonSegment& s) {
-    Reserved(8);
-    for (int v : {s.EndKindA, s.EndKindB, s.EndIdA, s.EndIdB, s.GroupIndex}) Int(v);
-    Reserved(4);
-    for (const Point3D& p : {s.PointA, s.PointB, s.Orientation, s.Axis, s.CrossAxis}) Point(p);
-    Double(s.SegmentLength);
-    Reserved(4);
-    for (float v : s.SegmentRotation.m) Float(v);
-    Reserved(4);
-    for (double v :
-         {s.RadiusA, s.RadiusB, s.AlphaX, s.AlphaY, s.Beta, s.Sign, s.NormA, s.NormB, s.NormMid, s.S}) {
-      Double(v);
-    }
-    Int(s.ModelType);
-    Reserved(4);
-  }
-
-  void Joint(const ConvPoint& j) {
-    Reserved(8);
-    Int(j.Kind);
-    Int(j.Id);
-    for (double v : {j.Position.z, j.Position.y, j.Position.x, j.Radius}) Double(v);
-  }
-
- private:
-  std::vector<std::uint8_t>& bytes_;
-};
+// The program's indices are ints: a larger count is none the writer stored.
+constexpr std::uint64_t kLargestCount = INT_MAX;
 
 // Reads images back from a byte range whose size the caller has checked.
 class ImageReader {
@@ -144,13 +83,13 @@ class ImageReader {
 // Walks the three counted arrays, checking every size before reading.
 class ArchiveDecoder {
  public:
-  explicit ArchiveDecoder(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  explicit ArchiveDecoder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   template <typename Record, typename ReadImage>
   bool Array(std::size_t imageSize, ReadImage readImage, std::vector<Record>& records) {
     std::uint64_t count = 0;
     if (!Take(2, count)) return false;
-    if (count == kWideCount && !Take(4, count)) return false;
+    if (count == kWideCount && (!Take(4, count) || count < kWideCount || count > kLargestCount)) return false;
     if (count > Remaining() / imageSize) return false;
     records.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -173,42 +112,53 @@ class ArchiveDecoder {
     return true;
   }
 
-  const std::vector<std::uint8_t>& bytes_;
+  std::span<const std::uint8_t> bytes_;
   std::size_t offset_ = 0;
 };
 
+// Derived values agree with those UpdateSegmentFrame gives within this share
+// of the coordinates' size: edits that move both ends alike (a group drag)
+// leave the frame as it was, rounded.
+constexpr double kFrameTolerance = 1e-6;
+
+bool IsFinite(const Point3D& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.Normal.x) &&
+         std::isfinite(p.Normal.y) && std::isfinite(p.Normal.z);
+}
+
+bool HasFiniteNumbers(const SkeletonSegment& s) {
+  for (const Point3D* p : {&s.PointA, &s.PointB, &s.Orientation, &s.Axis, &s.CrossAxis})
+    if (!IsFinite(*p)) return false;
+  for (double v : {s.SegmentLength, s.RadiusA, s.RadiusB, s.AlphaX, s.AlphaY, s.Beta, s.Sign, s.NormA,
+                   s.NormB, s.NormMid, s.S})
+    if (!std::isfinite(v)) return false;
+  for (float v : s.SegmentRotation.m)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+double Largest(const Point3D& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
+
+bool Near(const Point3D& a, const Point3D& b, double tolerance) { return Largest(a - b) <= tolerance; }
+
+// The ends, Axis and SegmentLength describe one segment (Axis a unit vector,
+// or zero for a segment of no length), and CrossAxis is Axis × Orientation.
+bool HasConsistentFrame(const SkeletonSegment& s) {
+  const double scale = 1.0 + std::max(Largest(s.PointA), Largest(s.PointB));
+  const double axisLength = Length(s.Axis);
+  const bool unitOrZero = std::fabs(axisLength - 1.0) <= kFrameTolerance || axisLength == 0.0;
+  return s.SegmentLength >= 0.0 && unitOrZero &&
+         Near(s.PointB - s.PointA, s.SegmentLength * s.Axis, kFrameTolerance * scale) &&
+         Near(s.CrossAxis, Cross(s.Axis, s.Orientation), kFrameTolerance * (1.0 + Largest(s.Orientation)));
+}
+
+// Joints are the circles of outline triangles: terminal, sleeve, junction,
+// or none.
+bool IsTriangleKind(int kind) { return kind >= -1 && kind <= 2; }
+
 }  // namespace
 
-std::vector<std::uint8_t> EncodeDocumentArchive(const Scene& scene, const DocumentState& document) {
-  static const std::vector<SkeletonSegment> kNoSegments;
-  static const std::vector<ConvPoint> kNoJoints;
-  const ModelObject* object = scene.CurrentObject;
-  const std::vector<GroupEdge>& edges = document.Sketch.StrokeSegments;
-  const std::vector<SkeletonSegment>& segments = object != nullptr ? object->Segments : kNoSegments;
-  const std::vector<ConvPoint>& joints = object != nullptr ? object->Joints : kNoJoints;
-
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(3 * kLongestCount + edges.size() * kEdgeImage + segments.size() * kSegmentImage +
-                joints.size() * kJointImage);
-  ImageWriter writer(bytes);
-  writer.Count(edges.size());
-  for (const GroupEdge& edge : edges) writer.Edge(edge);
-  writer.Count(segments.size());
-  for (const SkeletonSegment& segment : segments) writer.Segment(segment);
-  writer.Count(joints.size());
-  for (const ConvPoint& joint : joints) writer.Joint(joint);
-  return bytes;
-}
-
-int WriteDocumentArchive(const std::string& path, const Scene& scene, const DocumentState& document) {
-  const std::vector<std::uint8_t> bytes = EncodeDocumentArchive(scene, document);
-  AtomicFileWriter writer(path);
-  if (!writer.IsOpen()) return writer.Error();
-  std::fwrite(bytes.data(), 1, bytes.size(), writer.Stream());
-  return writer.Commit();
-}
-
-std::optional<DocumentArchive> DecodeDocumentArchive(const std::vector<std::uint8_t>& bytes) {
+std::optional<DocumentArchive> DecodeDocumentArchive(std::span<const std::uint8_t> bytes) {
   DocumentArchive archive;
   ArchiveDecoder decoder(bytes);
   if (!decoder.Array(kEdgeImage, &ImageReader::Edge, archive.StrokeSegments) ||
@@ -216,6 +166,28 @@ std::optional<DocumentArchive> DecodeDocumentArchive(const std::vector<std::uint
       !decoder.Array(kJointImage, &ImageReader::Joint, archive.Joints) || !decoder.AtEnd()) {
     return std::nullopt;
   }
+  return archive;
+}
+
+std::optional<ArchiveDefect> FindArchiveDefect(const DocumentArchive& archive) {
+  for (const GroupEdge& edge : archive.StrokeSegments)
+    if (!IsFinite(edge.From) || !IsFinite(edge.To)) return ArchiveDefect::NonFiniteNumber;
+  for (const ConvPoint& joint : archive.Joints) {
+    if (!IsFinite(joint.Position) || !std::isfinite(joint.Radius)) return ArchiveDefect::NonFiniteNumber;
+    if (!IsTriangleKind(joint.Kind)) return ArchiveDefect::IndexOutOfRange;
+  }
+  for (const SkeletonSegment& segment : archive.Segments) {
+    if (!HasFiniteNumbers(segment)) return ArchiveDefect::NonFiniteNumber;
+    if (!HasConsistentFrame(segment)) return ArchiveDefect::InconsistentSegment;
+    if (!IsTriangleKind(segment.EndKindA) || !IsTriangleKind(segment.EndKindB) || segment.GroupIndex < 0)
+      return ArchiveDefect::IndexOutOfRange;
+  }
+  return std::nullopt;
+}
+
+std::optional<DocumentArchive> RecogniseDocumentArchive(std::span<const std::uint8_t> bytes) {
+  std::optional<DocumentArchive> archive = DecodeDocumentArchive(bytes);
+  if (archive && FindArchiveDefect(*archive)) return std::nullopt;
   return archive;
 }
 

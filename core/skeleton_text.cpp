@@ -1,18 +1,19 @@
 #include "core/skeleton_text.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "core/classic_numbers.h"
+#include "core/file_contents.h"
+#include "core/text_lines.h"
 
 namespace brisel {
 namespace {
@@ -32,25 +33,54 @@ constexpr const char* kSkeletonFormat =
     "%*s (%lf, %lf, %lf) [%lf %ld] (%lf, %lf, %lf) [%lf %ld] <%lf, %lf, %lf> [%lf %lf] %lf\n";
 constexpr const char* kEdgeFormat = "%*s %lf %lf %lf %lf %lf %lf";
 constexpr const char* kConvPointFormat = "%*s %ld %ld (%lf, %lf, %lf) %lf";
+constexpr const char* kPrimitiveFormat = "%*s %ld %ld %lf %lf %lf %lf %lf";
+constexpr const char* kProfileFormat = "%*s %ld";
+constexpr const char* kProfilePointFormat = "%*s %lf %lf";
 
-// Numbers are always written and read with a '.' decimal point, whatever
-// locale the desktop program runs in.
-class ClassicNumbers {
- public:
-  ClassicNumbers() : classic_(newlocale(LC_ALL_MASK, "C", nullptr)) {
-    if (classic_ != nullptr) previous_ = uselocale(classic_);
-  }
-  ~ClassicNumbers() {
-    if (classic_ == nullptr) return;
-    uselocale(previous_);
-    freelocale(classic_);
-  }
-  ClassicNumbers(const ClassicNumbers&) = delete;
-  ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+constexpr const char* kBlanks = " \t\v\f";
 
- private:
-  locale_t classic_;
-  locale_t previous_ = nullptr;
+// The records. Those of the exchange format are told apart by their first
+// character alone (an m by its second too), as every reader of the format
+// does; those only a whole scene has by their whole keyword, so that no line
+// another program skips means anything else here.
+enum class Record {
+  None,
+  Object,
+  Mat,
+  Model,
+  Group,
+  Frame,
+  Skeleton,
+  Edge,
+  ConvPoint,
+  Transform,
+  Primitive,
+  Unframed,
+  Profile,
+  ProfilePiece,
+  ProfilePoint,
+};
+
+struct RecordKeyword {
+  Record Kind;
+  std::string_view Keyword;
+};
+
+constexpr RecordKeyword kKeywords[] = {
+    {Record::Object, "Object"},
+    {Record::Mat, "Mat"},
+    {Record::Model, "Model"},
+    {Record::Group, "Group"},
+    {Record::Frame, "Frame"},
+    {Record::Skeleton, "Skeleton"},
+    {Record::Edge, "Edge"},
+    {Record::ConvPoint, "ConvPoint"},
+    {Record::Transform, "Transform"},
+    {Record::Primitive, "Primitive"},
+    {Record::Unframed, "Unframed"},
+    {Record::Profile, "Profile"},
+    {Record::ProfilePiece, "ProfilePiece"},
+    {Record::ProfilePoint, "ProfilePoint"},
 };
 
 // Scanned fields start as values that are never accepted, so a field the
@@ -96,38 +126,116 @@ bool HasFiniteDerivedValues(const SkeletonSegment& segment) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string_view FirstWord(std::string_view line) { return line.substr(0, line.find_first_of(kBlanks)); }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The records from Transform on are those only a whole scene has.
+Record WholeSceneRecordOf(std::string_view line) {
+  const std::string_view word = FirstWord(line);
+  for (const RecordKeyword& keyword : kKeywords) {
+    if (keyword.Kind >= Record::Transform && word == keyword.Keyword) return keyword.Kind;
+  }
+  return Record::None;
+}
+
+Record RecordOf(std::string_view line) {
+  if (line.empty()) return Record::None;
+  switch (LowerAscii(line[0])) {
+    case 'o':
+      return Record::Object;
+    case 'm':
+      if (line.size() > 1 && line[1] == 'a') return Record::Mat;
+      if (line.size() > 1 && line[1] == 'o') return Record::Model;
+      return Record::None;
+    case 'g':
+      return Record::Group;
+    case 'f':
+      return Record::Frame;
+    case 'e':
+      return Record::Edge;
+    case 's':
+      return Record::Skeleton;
+    case 'c':
+      return Record::ConvPoint;
+    default:
+      return WholeSceneRecordOf(line);
+  }
+}
+
+std::string_view KeywordOf(Record record) {
+  for (const RecordKeyword& keyword : kKeywords) {
+    if (keyword.Kind == record) return keyword.Keyword;
+  }
+  return {};
+}
+
+// The finite numbers after the line's keyword, up to the first that does not
+// read or is not finite.
+template <typename T>
+std::vector<T> NumberList(const char* line) {
+  std::vector<T> values;
+  const char* at = line + std::strcspn(line, kBlanks);
+  for (;;) {
+    char* end = nullptr;
+    T value;
+    if constexpr (std::is_same_v<T, float>) {
+      value = std::strtof(at, &end);
+    } else {
+      value = std::strtod(at, &end);
+    }
+    if (end == at || !std::isfinite(value)) break;
+    values.push_back(value);
+    at = end;
+  }
+  return values;
+}
+
 // The state of one read: which object and group the lines act on.
 class SkeletonTextReader {
  public:
   SkeletonTextReader(Scene& scene, DocumentState& document) : scene_(scene), document_(document) {}
 
   // One NUL-terminated piece of at most kLineBuffer - 1 characters.
-  void ReadLine(const char* line) {
-    switch (LowerAscii(line[0])) {
-      case 'o':
-        ReadObject();
-        break;
-      case 'm':
-        if (line[1] == 'a') ReadMat(line);
-        if (line[1] == 'o') ReadModel(line);
-        break;
-      case 'g':
-        ReadGroup();
-        break;
-      case 'f':
-        ReadFrame(line);
-        break;
-      case 'e':
-        ReadEdge(line);
-        break;
-      case 's':
-        ReadSkeleton(line);
-        break;
-      case 'c':
-        ReadConvPoint(line);
-        break;
-      default:
-        break;
+  void ReadLine(const char* line, std::size_t length) {
+    const Record record = RecordOf({line, length});
+    // A whole scene's additions to a segment follow its Skeleton line at once.
+    if (record != Record::Primitive) lastSegment_ = kNoSegment;
+    switch (record) {
+      case Record::Object:
+        return ReadObject();
+      case Record::Mat:
+        return ReadMat(line);
+      case Record::Model:
+        return ReadModel(line);
+      case Record::Group:
+        return ReadGroup();
+      case Record::Frame:
+        return ReadFrame(line);
+      case Record::Edge:
+        return ReadEdge(line);
+      case Record::Skeleton:
+        return ReadSkeleton(line);
+      case Record::ConvPoint:
+        return ReadConvPoint(line);
+      case Record::Transform:
+        return ReadTransform(line);
+      case Record::Primitive:
+        return ReadPrimitive(line);
+      case Record::Unframed:
+        if (group_ != nullptr) group_->HasFrame = false;
+        return;
+      case Record::Profile:
+        return ReadProfile(line);
+      case Record::ProfilePiece:
+        return ReadProfilePiece(line);
+      case Record::ProfilePoint:
+        return ReadProfilePoint(line);
+      case Record::None:
+        return;
     }
   }
 
@@ -199,6 +307,7 @@ class SkeletonTextReader {
     segment.GroupIndex = document_.Selection.SelectedGroup;
     UpdateNormalization(segment);
     if (!HasFiniteDerivedValues(segment)) return;
+    lastSegment_ = object_->Segments.size();
     object_->Segments.push_back(segment);
     if (group_ != nullptr) {
       group_->SegmentIndices.push_back(segmentCounter_);
@@ -217,6 +326,56 @@ class SkeletonTextReader {
     object_->Joints.push_back(joint);
   }
 
+  // The object's placement: LocalTranslation, LocalQuat, LocalSpinQuat and
+  // LocalRotation, in this order.
+  void ReadTransform(const char* line) {
+    if (object_ == nullptr) return;
+    const std::vector<float> v = NumberList<float>(line);
+    std::vector<float*> targets;
+    for (float& t : object_->LocalTranslation) targets.push_back(&t);
+    for (float& q : object_->LocalQuat) targets.push_back(&q);
+    for (float& q : object_->LocalSpinQuat) targets.push_back(&q);
+    for (float& m : object_->LocalRotation.m) targets.push_back(&m);
+    for (std::size_t i = 0; i < std::min(v.size(), targets.size()); ++i) *targets[i] = v[i];
+  }
+
+  // What the exchange records leave out of the segment just read; its
+  // weights as they were, so that a fitted segment keeps its fit.
+  void ReadPrimitive(const char* line) {
+    if (lastSegment_ == kNoSegment) return;
+    SkeletonSegment& segment = object_->Segments[lastSegment_];
+    lastSegment_ = kNoSegment;
+    auto numbers = Unsupplied<long, 2>();
+    auto v = Unsupplied<double, 5>();
+    std::sscanf(line, kPrimitiveFormat, &numbers[0], &numbers[1], &v[0], &v[1], &v[2], &v[3], &v[4]);
+    AcceptAll(numbers, {&segment.ModelType, &segment.GroupIndex});
+    AcceptAll(v, {&segment.AlphaX, &segment.S, &segment.NormA, &segment.NormB, &segment.NormMid});
+  }
+
+  // A profile of the current group begins: its stride, no values yet.
+  void ReadProfile(const char* line) {
+    if (group_ == nullptr) return;
+    auto stride = Unsupplied<long, 1>();
+    std::sscanf(line, kProfileFormat, &stride[0]);
+    Accept(stride[0], group_->ProfileStride);
+    group_->Profile.clear();
+  }
+
+  void ReadProfilePiece(const char* line) {
+    if (group_ == nullptr) return;
+    const std::vector<double> values = NumberList<double>(line);
+    group_->Profile.insert(group_->Profile.end(), values.begin(), values.end());
+  }
+
+  void ReadProfilePoint(const char* line) {
+    if (group_ == nullptr) return;
+    Point2D point;
+    auto v = Unsupplied<double, 2>();
+    std::sscanf(line, kProfilePointFormat, &v[0], &v[1]);
+    AcceptAll(v, {&point.x, &point.y});
+    group_->ProfilePoints.push_back(point);
+  }
+
   Scene& scene_;
   DocumentState& document_;
   ModelObject* object_ = nullptr;
@@ -225,70 +384,33 @@ class SkeletonTextReader {
   SkeletonGroup* group_ = nullptr;
   int segmentCounter_ = 0;
   int modelNumber_ = 1;
+  // The segment of the line just read, when that was an accepted Skeleton line.
+  static constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
+  std::size_t lastSegment_ = kNoSegment;
 };
-
-void WritePoint(std::FILE* out, const Point3D& p) { std::fprintf(out, "(%lf, %lf, %lf) ", p.x, p.y, p.z); }
-
-void WriteObject(std::FILE* out, const ModelObject& object) {
-  std::fputs("Object \n", out);
-  std::fprintf(out, "Mat <%f, %f, %f, %f>\n", static_cast<double>(object.Color[0]),
-               static_cast<double>(object.Color[1]), static_cast<double>(object.Color[2]),
-               static_cast<double>(object.Color[3]));
-  for (std::size_t i = 0; i < object.Groups.size(); ++i) {
-    const SkeletonGroup& group = object.Groups[i];
-    std::fprintf(out, "Group %d\n", static_cast<int>(i));
-    std::fputs("Frame ", out);
-    for (const Point3D& corner : group.FrameCorners) WritePoint(out, corner);
-    std::fputs("\n", out);
-    // An index that names no segment has nothing to write.
-    std::vector<const SkeletonSegment*> segments;
-    for (int k : group.SegmentIndices) {
-      if (k >= 0 && static_cast<std::size_t>(k) < object.Segments.size()) {
-        segments.push_back(&object.Segments[static_cast<std::size_t>(k)]);
-      }
-    }
-    if (!segments.empty()) std::fprintf(out, "Model %d \n", segments.front()->ModelType);
-    for (const SkeletonSegment* s : segments) {
-      std::fprintf(
-          out, "Skeleton (%lf, %lf, %lf) [%lf %d] (%lf, %lf, %lf) [%lf %d] <%lf, %lf, %lf> [%lf %lf] %lf\n",
-          s->PointA.x, s->PointA.y, s->PointA.z, s->RadiusA, s->EndKindA, s->PointB.x, s->PointB.y,
-          s->PointB.z, s->RadiusB, s->EndKindB, s->Orientation.x, s->Orientation.y, s->Orientation.z,
-          s->AlphaY, s->Beta, s->Sign);
-    }
-    for (const GroupEdge& e : group.OutlineEdges) {
-      std::fprintf(out, "Edge %lf %lf %lf %lf %lf %lf\n", e.From.x, e.From.y, e.From.z, e.To.x, e.To.y,
-                   e.To.z);
-    }
-  }
-  for (const ConvPoint& j : object.Joints) {
-    std::fprintf(out, "ConvPoint %d %d (%lf, %lf, %lf) %lf\n", j.Id, j.Kind, j.Position.x, j.Position.y,
-                 j.Position.z, j.Radius);
-  }
-}
 
 }  // namespace
 
-int WriteSkeletonText(const std::string& path, const Scene& scene) {
-  const ClassicNumbers classic;
-  AtomicFileWriter writer(path);
-  if (!writer.IsOpen()) return writer.Error();
-  for (const ModelObject& object : scene.ObjectList) WriteObject(writer.Stream(), object);
-  return writer.Commit();
+bool IsSkeletonText(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  std::string_view text = WithoutByteOrderMark(bytes);
+  while (!text.empty()) {
+    // Whole lines: a comment is one however long it runs.
+    const std::string_view line = TakeLine(text);
+    const std::size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    const Record record = RecordOf(line);
+    return record != Record::None && SameIgnoringCase(FirstWord(line), KeywordOf(record));
+  }
+  return true;
 }
 
 int ReadSkeletonText(const std::string& path, Scene& scene, DocumentState& document) {
-  std::FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr) return -1;
-  std::string text;
-  std::array<char, 1 << 16> chunk;
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) text.append(chunk.data(), got);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  // A directory, a read error or a binary file (an archive written by Save)
-  // is not a model text: the scene stays as it was.
-  if (failed || text.find('\0') != std::string::npos) return -1;
-  ParseSkeletonText(text, scene, document);
+  const FileContents file = ReadFileContents(path);
+  // A folder, a read error or bytes of another kind (an archive written by
+  // an earlier Save) are not a model text: the scene stays as it was.
+  if (file.Error != 0 || !IsSkeletonText(file.Bytes)) return -1;
+  ParseSkeletonText(file.Bytes, scene, document);
   return 0;
 }
 
@@ -297,16 +419,13 @@ void ParseSkeletonText(std::string_view text, Scene& scene, DocumentState& docum
   scene.Clear();
   SkeletonTextReader reader(scene, document);
   std::array<char, kLineBuffer> line;
+  text = WithoutByteOrderMark(text);
   while (!text.empty()) {
-    // Like fgets: up to and including the newline, at most kLineBuffer - 1 characters.
-    std::size_t length = std::min(text.size(), kLineBuffer - 1);
-    if (const void* newline = std::memchr(text.data(), '\n', length)) {
-      length = static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
-    }
-    std::memcpy(line.data(), text.data(), length);
-    line[length] = '\0';
-    text.remove_prefix(length);
-    reader.ReadLine(line.data());
+    // Like fgets: at most kLineBuffer - 1 characters with the line end.
+    const std::string_view piece = TakeLine(text, kLineBuffer - 1);
+    std::memcpy(line.data(), piece.data(), piece.size());
+    line[piece.size()] = '\0';
+    reader.ReadLine(line.data(), piece.size());
   }
 }
 

@@ -11,15 +11,35 @@ namespace brisel {
 // The .skt model text: objects with colour, groups (frame, segments, outline
 // edges) and joints, one record per line. The mesh is not stored.
 
+// How much of the scene a written text holds.
+enum class SkeletonTextDetail {
+  // The exchange records with six decimals, as "Export Text ..." writes them.
+  Exchange,
+  // The same records with every number written so that it reads back to the
+  // same value, each followed by what the exchange records leave out, so that
+  // reading the file rebuilds the same meshes (Save): per primitive its model,
+  // group, AlphaX, S and weights; per group its profile and whether it has
+  // its frame; per object its placement.
+  WholeScene,
+};
+
 // 0 on success, else the system's error number of what failed in creating or
 // writing the file (the previous file is then left as it was).
-int WriteSkeletonText(const std::string& path, const Scene& scene);
+int WriteSkeletonText(const std::string& path, const Scene& scene,
+                      SkeletonTextDetail detail = SkeletonTextDetail::Exchange);
+
+// Whether bytes are a model text: no NUL byte, and the first line that is
+// not blank or a '#' comment (past a UTF-8 byte-order mark) starts with a
+// record's keyword ("Object", "Group", ..., any case). Blank and comment
+// lines alone are the text of an empty scene.
+bool IsSkeletonText(std::string_view bytes);
 
 // Replaces the scene by the file's content. 0 on success, -1 when the file
-// cannot be opened or is not a text file (the scene is then unchanged).
+// cannot be read or is not a model text (the scene is then unchanged).
 int ReadSkeletonText(const std::string& path, Scene& scene, DocumentState& document);
 
-// The reader on text already in memory; clears the scene first.
+// The reader on text already in memory; clears the scene first. A leading
+// byte-order mark is skipped; LF, CRLF and CR all end a line.
 void ParseSkeletonText(std::string_view text, Scene& scene, DocumentState& document);
 
 }  // namespace brisel

@@ -97,7 +97,10 @@ AutosaveOutcome Autosave::Update(const Scene& scene, const SceneHistory& history
   if (!HoldsUnsavedWork(scene, history))
     return RemoveSceneFile() ? AutosaveOutcome::Removed : AutosaveOutcome::Unchanged;
   if (written_ == history.Generation()) return AutosaveOutcome::Unchanged;
-  if (WriteSkeletonText(scenePath_.string(), scene) != 0) return AutosaveOutcome::WriteFailed;
+  // The whole scene, as Save writes it, so a recovery brings back profiles
+  // and parameters too.
+  if (WriteSkeletonText(scenePath_.string(), scene, SkeletonTextDetail::WholeScene) != 0)
+    return AutosaveOutcome::WriteFailed;
   written_ = history.Generation();
   return AutosaveOutcome::Written;
 }

@@ -1,11 +1,12 @@
 #include "document/file_commands.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "core/atomic_file.h"
 #include "core/document_archive.h"
+#include "core/file_contents.h"
 #include "core/skeleton_text.h"
 #include "implicit/polygonization_driver.h"
 #include "sketch/joint_ids.h"
@@ -18,13 +19,6 @@ std::optional<std::string> ChooseModelFile(Framework& framework, bool save, cons
   return framework.ChooseFile({.Save = save, .InitialName = initialName, .Filter = filter});
 }
 
-std::optional<DocumentArchive> ReadArchive(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return DecodeDocumentArchive(bytes);
-}
-
 SaveOutcome SaveOutcomeOf(int error) { return error == 0 ? SaveOutcome::Saved : SaveOutcome::WriteFailed; }
 
 SaveOutcome ReportSave(int error, const std::string& path, Framework& framework) {
@@ -34,9 +28,10 @@ SaveOutcome ReportSave(int error, const std::string& path, Framework& framework)
 }
 
 // A model read in its place is polygonized; a file that could not be is told.
-OpenOutcome FinishOpening(bool read, Scene& scene, DocumentState& document, Framework& framework) {
-  if (!read) {
-    framework.ShowMessage(OpenOutcomeText(OpenOutcome::Unreadable));
+OpenOutcome FinishOpening(const std::string& path, const std::optional<std::string>& failure, Scene& scene,
+                          DocumentState& document, Framework& framework) {
+  if (failure) {
+    framework.ShowMessage(LoadFailureText(path, *failure));
     return OpenOutcome::Unreadable;
   }
   Notices notices;
@@ -51,31 +46,38 @@ void RebuildLoadedJointIds(Scene& scene) {
   for (ModelObject& object : scene.ObjectList) RebuildJointIds(object);
 }
 
-bool ReadTextModel(const std::string& path, Scene& scene, DocumentState& document) {
-  if (ReadSkeletonText(path, scene, document) != 0) return false;
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Reads a model file, the model text always and a document archive when
+// `archives` says so; why not, when it is neither or cannot be read.
+std::optional<std::string> ReadModel(const std::string& path, bool archives, Scene& scene,
+                                     DocumentState& document) {
+  const FileContents file = ReadFileContents(path);
+  if (file.Error != 0) return std::strerror(file.Error);
+  if (IsSkeletonText(file.Bytes)) {
+    ParseSkeletonText(file.Bytes, scene, document);
+  } else if (std::optional<DocumentArchive> archive =
+                 archives ? RecogniseDocumentArchive(BytesOf(file.Bytes)) : std::nullopt) {
+    LoadDocumentArchive(std::move(*archive), scene, document);
+  } else {
+    return archives ? "not a model text or document archive" : "not a model text";
+  }
   RebuildLoadedJointIds(scene);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& document) {
-  if (std::optional<DocumentArchive> archive = ReadArchive(path)) {
-    LoadDocumentArchive(std::move(*archive), scene, document);
-    RebuildLoadedJointIds(scene);
-    return true;
-  }
-  return ReadTextModel(path, scene, document);
+std::optional<std::string> LoadModelFile(const std::string& path, Scene& scene, DocumentState& document) {
+  return ReadModel(path, true, scene, document);
 }
 
-std::string_view OpenOutcomeText(OpenOutcome outcome) {
-  switch (outcome) {
-    case OpenOutcome::Opened:
-      return {};
-    case OpenOutcome::Unreadable:
-      return "Failed to load file!";
-  }
-  return {};
+std::string LoadFailureText(std::string_view path, std::string_view reason) {
+  std::string text = "Failed to load file! (";
+  text.append(path).append(": ").append(reason).append(")");
+  return text;
 }
 
 std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int error) {
@@ -90,12 +92,11 @@ std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int erro
 
 OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
                          Framework& framework) {
-  return FinishOpening(LoadModelFile(path, scene, document), scene, document, framework);
+  return FinishOpening(path, LoadModelFile(path, scene, document), scene, document, framework);
 }
 
-SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
-                         Framework& framework) {
-  const int error = WriteDocumentArchive(path, scene, document);
+SaveOutcome SaveDocument(const std::string& path, const Scene& scene, Framework& framework) {
+  const int error = WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene);
   const SaveOutcome outcome = SaveOutcomeOf(error);
   if (outcome == SaveOutcome::WriteFailed) framework.ShowMessage(SaveOutcomeText(outcome, path, error));
   return outcome;
@@ -103,7 +104,7 @@ SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const Docu
 
 OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState& document,
                            Framework& framework) {
-  return FinishOpening(ReadTextModel(path, scene, document), scene, document, framework);
+  return FinishOpening(path, ReadModel(path, false, scene, document), scene, document, framework);
 }
 
 SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework) {

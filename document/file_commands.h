@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,34 +14,39 @@ namespace brisel {
 inline constexpr const char* kSktFilter = "skt Files (*.skt)| *.skt|All Files (*.*)| *.*||";
 inline constexpr const char* kObjFilter = "skt Files (*.obj)| *.obj|All Files (*.*)| *.*||";
 
-// Replaces the scene by a model file without polygonizing: a document archive
-// (recognised by its exact size structure) or else the .skt text, with the
-// segments' joint ids rebuilt. False when the file cannot be read; the scene
-// is then unchanged.
-bool LoadModelFile(const std::string& path, Scene& scene, DocumentState& document);
+// Replaces the scene by a model file without polygonizing, with the
+// segments' joint ids rebuilt. What the file holds decides how it is read,
+// never its size: a model text (IsSkeletonText), else a document archive
+// that an earlier Save wrote (RecogniseDocumentArchive). Otherwise, and when
+// the file cannot be read, the scene is unchanged and the reason is returned:
+// the system's ("No such file or directory") or "not a model text or
+// document archive". None when the file was loaded.
+std::optional<std::string> LoadModelFile(const std::string& path, Scene& scene, DocumentState& document);
+
+// What the user is told of a file not loaded: "Failed to load file! (PATH: REASON)".
+std::string LoadFailureText(std::string_view path, std::string_view reason);
 
 // How reading or writing a model file went.
 enum class OpenOutcome { Opened, Unreadable };
 enum class SaveOutcome { Saved, WriteFailed };
 
-// What the user is told: "Failed to load file!" for an unreadable file
-// (nothing, empty, for one opened); "File saved!", or "Failed to save file!
-// (PATH: REASON)" with the system's reason for the error number.
-std::string_view OpenOutcomeText(OpenOutcome outcome);
+// What the user is told: "File saved!", or "Failed to save file! (PATH:
+// REASON)" with the system's reason for the error number.
 std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int error);
 
 // The document's open handler: loads the file and polygonizes every object,
-// or says "Failed to load file!". The window opens either way.
+// or tells why it could not (LoadFailureText). The window opens either way.
 OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
                          Framework& framework);
 
-// Save and Save As: the document archive; only a failure is told.
-SaveOutcome SaveDocument(const std::string& path, const Scene& scene, const DocumentState& document,
-                         Framework& framework);
+// Save and Save As: the whole scene as model text, every number exact, so
+// that Open rebuilds the same meshes; only a failure is told.
+SaveOutcome SaveDocument(const std::string& path, const Scene& scene, Framework& framework);
 
 // The file parts of "Import Text ...", "Export Text ..." and "Export Obj
-// ...": the .skt text read and polygonized as OpenDocument does; the text or
-// the meshes written, with the outcome told either way.
+// ...": a model text (an archive is not one) read and polygonized as
+// OpenDocument does; the exchange records or the meshes written, with the
+// outcome told either way.
 OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState& document,
                            Framework& framework);
 SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework);

@@ -185,6 +185,16 @@ bool SceneSnapshot::Matches(const Scene& scene) const {
   return true;
 }
 
+bool SceneSnapshot::MeshesMatch(const Scene& scene) const {
+  if (scene.ObjectList.size() != objects_.size()) return false;
+  auto stored = objects_.begin();
+  for (const ModelObject& object : scene.ObjectList) {
+    if (!SameMesh(object.Mesh, stored->Mesh)) return false;
+    ++stored;
+  }
+  return true;
+}
+
 void SceneSnapshot::RestoreInto(Scene& scene, int currentPosition) const {
   scene.ObjectList.clear();
   scene.CurrentObject = nullptr;

@@ -26,6 +26,8 @@ class SceneSnapshot {
   // Bit for bit the same objects, in the same order, and the same cube
   // settings. Which object is current is not compared.
   bool Matches(const Scene& scene) const;
+  // As many objects, each with bit for bit the same mesh, in the same order.
+  bool MeshesMatch(const Scene& scene) const;
 
   // Replaces the scene's objects and cube settings by copies of the
   // snapshot's and makes the object at `currentPosition` (a position in

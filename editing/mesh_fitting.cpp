@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "core/text_lines.h"
 #include "editing/group_segments.h"
 #include "implicit/convolution_field.h"
 
@@ -24,12 +26,14 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsSpace(int c) { return IsBlank(c) || c == '\n'; }
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsEnd(int c) { return c != EOF && IsLineEnd(static_cast<char>(c)); }
+bool IsSpace(int c) { return IsBlank(c) || IsEnd(c); }
 
 // Whitespace-separated tokens of a text file, read in fixed blocks. Tokens
 // end before their delimiter, so "rest of the line" means the line the token
-// was on.
+// was on. A leading byte-order mark is skipped; LF, CRLF and CR all end a
+// line.
 class ObjScanner {
  public:
   explicit ObjScanner(std::FILE* file) : file_(file), block_(kReadBlock) {}
@@ -46,12 +50,12 @@ class ObjScanner {
   // The next token only if it is on the current line.
   bool NextTokenOnLine(std::string& token) {
     while (IsBlank(Peek())) Take();
-    if (Peek() == '\n') return false;
+    if (IsEnd(Peek())) return false;
     return ReadToken(token);
   }
 
   void SkipLine() {
-    for (int c = Peek(); c != EOF && c != '\n'; c = Peek()) Take();
+    for (int c = Peek(); c != EOF && !IsEnd(c); c = Peek()) Take();
   }
 
  private:
@@ -71,12 +75,20 @@ class ObjScanner {
       filled_ = std::fread(block_.data(), 1, block_.size(), file_);
       next_ = 0;
       if (filled_ == 0) return EOF;
+      if (std::exchange(atFileStart_, false) &&
+          std::string_view(block_.data(), filled_).starts_with(kByteOrderMark)) {
+        next_ = kByteOrderMark.size();
+        if (next_ == filled_) return Peek();
+      }
     }
     return static_cast<unsigned char>(block_[next_]);
   }
 
   void Take() {
-    if (block_[next_] == '\n') ++line_;
+    const char c = block_[next_];
+    // The LF of a CRLF ends no second line.
+    if (c == '\r' || (c == '\n' && !afterCr_)) ++line_;
+    afterCr_ = c == '\r';
     ++next_;
   }
 
@@ -85,6 +97,8 @@ class ObjScanner {
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   int line_ = 1;
+  bool afterCr_ = false;
+  bool atFileStart_ = true;
 };
 
 // A whole token as a finite number ("%lf" also takes a leading plus).

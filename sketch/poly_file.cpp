@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/text_lines.h"
 
 namespace brisel {
 
@@ -21,12 +22,8 @@ constexpr double kReadScale = 10.0;
 class PolyLines {
  public:
   explicit PolyLines(std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      lines_.push_back(text.substr(0, end));
-      if (end == std::string_view::npos) break;
-      text.remove_prefix(end + 1);
-    }
+    text = WithoutByteOrderMark(text);
+    while (!text.empty()) lines_.push_back(TakeLine(text));
   }
 
   std::size_t Remaining() const { return lines_.size() - next_; }
@@ -43,7 +40,7 @@ class PolyLines {
       return false;
     }
     fields.clear();
-    constexpr std::string_view kSpace = " \t\r\v\f";
+    constexpr std::string_view kSpace = " \t\v\f";
     while (fields.size() < count) {
       const std::size_t begin = line.find_first_not_of(kSpace);
       if (begin == std::string_view::npos) break;

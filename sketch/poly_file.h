@@ -16,7 +16,8 @@ struct PolyParse {
 
 // Parses .poly text: vertices (with at most one attribute), segments and
 // holes; coordinates and attributes are scaled by 10 on reading. Counts are
-// trusted only as far as the text has lines for them.
+// trusted only as far as the text has lines for them. A leading byte-order
+// mark is skipped; LF, CRLF and CR all end a line.
 PolyParse ParsePolyText(std::string_view text);
 
 // How reading or writing a .poly file went.

@@ -26,11 +26,14 @@
 #include "child_process.h"
 #include "core/skeleton_text.h"
 #include "document/autosave.h"
+#include "support/local_time.h"
 #include "support/temp_folder.h"
 #include "x_input.h"
 
 namespace brisel {
 namespace {
+
+using testing::LocalTime;
 
 using ::testing::ElementsAre;
 using Clock = std::chrono::steady_clock;
@@ -95,19 +98,8 @@ std::vector<wxPoint> OutlineInTheView() {
   return path;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
-
 std::string SceneText(const Scene& scene, const std::string& path) {
-  EXPECT_EQ(WriteSkeletonText(path, scene), 0);
+  EXPECT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
   return testing::ReadFile(path);
 }
 

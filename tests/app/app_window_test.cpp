@@ -298,7 +298,8 @@ TEST_F(AppWindowTest, UnreadableFileIsReportedAndItsWindowOpensAnyway) {
   CFolvenrixDoc* opened = app->Documents()->OpenDocumentFile(folder.File("missing.skt"));
   testing::ProcessEvents();
   ASSERT_NE(opened, nullptr);
-  EXPECT_THAT(messages, ElementsAre("Failed to load file!"));
+  EXPECT_THAT(messages, ElementsAre("Failed to load file! (" + folder.File("missing.skt") +
+                                    ": No such file or directory)"));
   EXPECT_EQ(frame->ActiveChildFrame()->GetTitle().utf8_string(), "missing.skt");
 }
 

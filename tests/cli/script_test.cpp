@@ -12,6 +12,7 @@
 
 #include "core/scene.h"
 #include "core/skeleton_text.h"
+#include "support/archive_sized_text.h"
 #include "support/mesh_checks.h"
 #include "support/temp_folder.h"
 
@@ -63,7 +64,7 @@ TEST(ScriptFixturesTest, CoverEveryOperation) {
   const std::vector<std::string> names = FixtureScripts();
   for (const char* operation :
        {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag", "scaling_keys", "block_shape",
-        "fitting", "parameters", "files", "pick", "no_steps"})
+        "fitting", "parameters", "files", "save", "old_archive", "other_editors", "pick", "no_steps"})
     EXPECT_NE(std::find(names.begin(), names.end(), std::string(operation) + ".txt"), names.end())
         << operation;
 }
@@ -99,6 +100,18 @@ TEST(ScriptReadmeTest, TheExampleSketchesBendsMirrorsAndExports) {
       indices.insert(indices.end(), {a, b, c});
   }
   EXPECT_TRUE(testing::IsClosedMesh(indices));
+}
+
+TEST(ScriptModelFilesTest, ATextThatFitsTheArchiveLayoutLoadsAsText) {
+  testing::TempFolder folder;
+  const std::string capsule = testing::ReadFile(BRISEL_EXAMPLES "/capsule.skt");
+  testing::WriteFile(folder.File("padded.skt"), testing::TextOfArchiveSize(capsule));
+  testing::WriteFile(folder.File("x.txt"),
+                     "load " BRISEL_EXAMPLES
+                     "/capsule.skt\ncheckpoint capsule\nload padded.skt\n"
+                     "expect objects 1\nexpect segments 1\nexpect joints 2\nexpect same capsule\n");
+  const RunResult run = RunCli("run x.txt", folder);
+  EXPECT_EQ(run.Status, 0) << run.Err;
 }
 
 struct ScriptCase {
@@ -144,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"MissingMessage", "stroke ellipse 300 300 100 50\nexpect message \"No Hit, :(\"\n", 1,
                    "x.txt:2: expected the message \"No Hit, :(\""},
         ScriptCase{"UnreadableModel", "load missing.skt\n", 1, "x.txt:1: cannot load 'missing.skt'"},
+        ScriptCase{"UnreadableModelSaysWhy", "load missing.skt\n", 1,
+                   "Failed to load file! (missing.skt: No such file or directory)"},
+        // The script itself is no model.
+        ScriptCase{"NotAModel", "load x.txt\n", 1,
+                   "Failed to load file! (x.txt: not a model text or document archive)"},
+        ScriptCase{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF# a note\r\nexpect objects 0\r\n", 0, ""},
+        ScriptCase{"CrOnlyLinesAreCounted", "# a note\rexpect objects 0\r\rexpect objects 1\r", 1,
+                   "x.txt:4: expected objects == 1, but it is 0"},
         ScriptCase{"UnwritableExport", "export-obj no/such/folder/out.obj\n", 1,
                    "x.txt:1: cannot write 'no/such/folder/out.obj'"},
         ScriptCase{"MissingFitTargets", "stroke ellipse 300 300 100 50\nfit-mesh none.obj\n", 1,

@@ -8,6 +8,7 @@
 
 #include "support/mesh_checks.h"
 #include "support/temp_folder.h"
+#include "support/text_variants.h"
 
 namespace brisel {
 namespace {
@@ -82,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(Examples, SketchCliTest,
                              if (ch == '.') ch = '_';
                            return name;
                          });
+
+// An outline saved by another editor (a byte-order mark, CRLF or CR-only
+// line ends; the ring's blank line starts its inner contour) sketches the
+// same model.
+TEST(SketchCliLineEndsTest, OtherEditorsOutlinesSketchTheSameModel) {
+  testing::TempFolder folder;
+  for (const std::string name : {"ring.stroke.txt", "blob.poly"}) {
+    const bool stroke = name.find(".stroke.") != std::string::npos;
+    const auto sketch = [&](const std::string& input, const std::string& model) {
+      return RunQuietly(std::string("sketch ") + (stroke ? "--stroke " : "") + input + " -o " + model);
+    };
+    const std::string original = std::string(BRISEL_EXAMPLES) + "/" + name;
+    ASSERT_EQ(sketch(original, folder.File("original.skt")), 0) << name;
+    for (const testing::TextVariant& variant : testing::EditorVariants(testing::ReadFile(original))) {
+      SCOPED_TRACE(name + " " + variant.Name);
+      const std::string input = folder.File(std::string(variant.Name) + "_" + name);
+      testing::WriteFile(input, variant.Text);
+      ASSERT_EQ(sketch(input, folder.File("variant.skt")), 0);
+      EXPECT_EQ(testing::ReadFile(folder.File("variant.skt")),
+                testing::ReadFile(folder.File("original.skt")));
+    }
+  }
+}
 
 TEST(SketchCliUsageTest, BadInvocationsAndInputs) {
   testing::TempFolder folder;

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cerrno>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/skeleton_text.h"
 #include "support/geometry_matchers.h"
+#include "support/old_archive_writer.h"
 #include "tests/core/model_file_helpers.h"
 
 namespace brisel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::EncodeDocumentArchive;
 using testing::JointsAre;
 using testing::PointAndNormalEq;
 using testing::TempFolder;
@@ -29,6 +33,7 @@ Point3D Distinct(double base) {
 
 // Every field of every record holds its own nonzero value, so a field written
 // at the wrong place shows up as a wrong value or a nonzero reserved byte.
+// Only the layout is sound: the numbers are no saved document's.
 struct ArchiveState {
   Scene scene;
   DocumentState document;
@@ -310,12 +315,10 @@ void ExpectSameRecords(const std::vector<GroupEdge>& edges, const std::vector<Sk
   EXPECT_THAT(joints, JointsAre(original.scene.CurrentObject->Joints));
 }
 
-TEST(ArchiveRoundTrip, SaveDecodeLoadRestoresTheRecords) {
+TEST(ArchiveRoundTrip, EncodeDecodeLoadRestoresTheRecords) {
   const ArchiveState saved(2, 3, 4);
-  TempFolder folder;
-  const std::string path = folder.File("doc.skt");
-  ASSERT_EQ(WriteDocumentArchive(path, saved.scene, saved.document), 0);
-  std::optional<DocumentArchive> archive = DecodeDocumentArchive(testing::ReadBytes(path));
+  std::optional<DocumentArchive> archive =
+      DecodeDocumentArchive(EncodeDocumentArchive(saved.scene, saved.document));
   ASSERT_TRUE(archive.has_value());
   ExpectSameRecords(archive->StrokeSegments, archive->Segments, archive->Joints, saved);
 
@@ -372,6 +375,14 @@ Bytes WithTrailingByte() {
   return bytes;
 }
 
+// One edge, its count in the wide form that only counts from 0xFFFF take.
+Bytes SmallCountWrittenWide() {
+  Bytes bytes = {0xFF, 0xFF, 1, 0, 0, 0};
+  bytes.resize(bytes.size() + 120, 0);
+  bytes.insert(bytes.end(), {0, 0, 0, 0});
+  return bytes;
+}
+
 Bytes ModelText() {
   ArchiveState state(2, 3, 4);
   state.scene.CurrentObject->Groups.emplace_back().SegmentIndices = {0, 1, 2};
@@ -386,7 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"ModelText", ModelText()}, RejectCase{"TrailingByte", WithTrailingByte()},
                       // An escaped count of four billion edges in a dozen bytes.
                       RejectCase{"HugeCount", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}},
-                      RejectCase{"EscapeWithoutWideCount", {0xFF, 0xFF, 0x01}}),
+                      RejectCase{"EscapeWithoutWideCount", {0xFF, 0xFF, 0x01}},
+                      RejectCase{"SmallCountWrittenWide", SmallCountWrittenWide()},
+                      // 2^31 joints: a count no int holds, negative as one.
+                      RejectCase{"NegativeCount", {0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0x80}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArchiveDecode, EveryTruncationIsRejected) {
@@ -399,25 +413,113 @@ TEST(ArchiveDecode, EveryTruncationIsRejected) {
   }
 }
 
-// --- Writing files -------------------------------------------------------------
+// --- An archive the earlier Save wrote ----------------------------------------
 
-TEST(ArchiveWrite, MissingFolderFails) {
-  const ArchiveState state(1, 1, 1);
-  TempFolder folder;
-  EXPECT_EQ(WriteDocumentArchive(folder.File("absent/doc.skt"), state.scene, state.document), ENOENT);
+// tests/data/old_save_archive.skt: Save of the object sketched by
+// "stroke ellipse 300 300 120 50 points 20" in a 600 x 600 view, written
+// before Save wrote model text: 23 stroke segments, 4 segments, 5 joints.
+Bytes OldSave() { return testing::ReadBytes(BRISEL_TEST_DATA "/old_save_archive.skt"); }
+
+TEST(ArchiveOldSave, IsRecognisedAndReadBackByteForByte) {
+  const Bytes bytes = OldSave();
+  ASSERT_EQ(bytes.size(), 2 + 23 * 120 + 2 + 4 * 480 + 2 + 5 * 48);
+  const std::optional<DocumentArchive> archive = RecogniseDocumentArchive(bytes);
+  ASSERT_TRUE(archive.has_value());
+  EXPECT_EQ(archive->StrokeSegments.size(), 23u);
+  EXPECT_EQ(archive->Segments.size(), 4u);
+  EXPECT_EQ(archive->Joints.size(), 5u);
+  // The tests' archive writer is the one that wrote the file.
+  EXPECT_EQ(EncodeDocumentArchive(*archive), bytes);
 }
 
-TEST(ArchiveWrite, FailedWriteLeavesPreviousFileIntact) {
-  const ArchiveState state(2, 3, 4);
-  TempFolder folder;
-  const std::string path = folder.File("doc.skt");
-  testing::WriteFile(path, "previous");
-  {
-    const testing::FileSizeLimit limit(512);
-    EXPECT_EQ(WriteDocumentArchive(path, state.scene, state.document), EFBIG);
-  }
-  EXPECT_EQ(testing::ReadFile(path), "previous");
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.skt"});
+// --- Soundness -----------------------------------------------------------------
+
+struct DefectCase {
+  const char* name;
+  std::function<void(DocumentArchive&)> corrupt;
+  std::optional<ArchiveDefect> defect;  // none: still sound
+};
+
+std::ostream& operator<<(std::ostream& out, const DefectCase& c) { return out << c.name; }
+
+class ArchiveSoundness : public ::testing::TestWithParam<DefectCase> {};
+
+// One change to the saved archive, written back: the layout still fits, and
+// the numbers decide.
+TEST_P(ArchiveSoundness, NumbersDecide) {
+  std::optional<DocumentArchive> archive = DecodeDocumentArchive(OldSave());
+  ASSERT_TRUE(archive.has_value());
+  GetParam().corrupt(*archive);
+  const Bytes bytes = EncodeDocumentArchive(*archive);
+  const std::optional<DocumentArchive> decoded = DecodeDocumentArchive(bytes);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(FindArchiveDefect(*decoded), GetParam().defect);
+  EXPECT_EQ(RecogniseDocumentArchive(bytes).has_value(), !GetParam().defect.has_value());
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+SkeletonSegment& Segment(DocumentArchive& archive, std::size_t k) { return archive.Segments.at(k); }
+
+const DefectCase kDefectCases[] = {
+    {"AsSaved", [](DocumentArchive&) {}, std::nullopt},
+    // A group dragged far keeps the frame it had, rounded: still sound.
+    {"EndsMovedAlike",
+     [](DocumentArchive& a) {
+       for (SkeletonSegment& s : a.Segments) {
+         s.PointA = s.PointA + Point3D{1e4 / 3, -2e4 / 7, 0.1};
+         s.PointB = s.PointB + Point3D{1e4 / 3, -2e4 / 7, 0.1};
+       }
+     },
+     std::nullopt},
+    {"NaNCoordinate", [](DocumentArchive& a) { Segment(a, 1).PointA.y = kNaN; },
+     ArchiveDefect::NonFiniteNumber},
+    {"InfiniteRadius", [](DocumentArchive& a) { Segment(a, 0).RadiusB = kInfinity; },
+     ArchiveDefect::NonFiniteNumber},
+    {"NaNWeight", [](DocumentArchive& a) { Segment(a, 3).NormMid = kNaN; }, ArchiveDefect::NonFiniteNumber},
+    {"NaNRotationElement",
+     [](DocumentArchive& a) { Segment(a, 2).SegmentRotation[5] = std::numeric_limits<float>::quiet_NaN(); },
+     ArchiveDefect::NonFiniteNumber},
+    {"NaNStrokeSegment", [](DocumentArchive& a) { a.StrokeSegments.at(7).To.x = kNaN; },
+     ArchiveDefect::NonFiniteNumber},
+    {"NaNNormal", [](DocumentArchive& a) { a.StrokeSegments.at(0).From.Normal.z = kNaN; },
+     ArchiveDefect::NonFiniteNumber},
+    {"InfiniteJointRadius", [](DocumentArchive& a) { a.Joints.at(4).Radius = -kInfinity; },
+     ArchiveDefect::NonFiniteNumber},
+    {"LengthDisagreesWithEnds", [](DocumentArchive& a) { Segment(a, 1).SegmentLength *= 1.5; },
+     ArchiveDefect::InconsistentSegment},
+    {"NegativeLength",
+     [](DocumentArchive& a) {
+       SkeletonSegment& s = Segment(a, 0);
+       s.SegmentLength = -s.SegmentLength;
+       s.Axis = -1.0 * s.Axis;
+     },
+     ArchiveDefect::InconsistentSegment},
+    {"AxisNotAUnitVector", [](DocumentArchive& a) { Segment(a, 2).Axis = 2.0 * Segment(a, 2).Axis; },
+     ArchiveDefect::InconsistentSegment},
+    {"CrossAxisOfAnotherOrientation", [](DocumentArchive& a) { Segment(a, 3).Orientation.z += 0.5; },
+     ArchiveDefect::InconsistentSegment},
+    {"EndKindOutOfRange", [](DocumentArchive& a) { Segment(a, 0).EndKindB = 7; },
+     ArchiveDefect::IndexOutOfRange},
+    {"JointKindOutOfRange", [](DocumentArchive& a) { a.Joints.at(2).Kind = -2; },
+     ArchiveDefect::IndexOutOfRange},
+    {"NegativeGroupIndex", [](DocumentArchive& a) { Segment(a, 1).GroupIndex = -1; },
+     ArchiveDefect::IndexOutOfRange},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveSoundness, ::testing::ValuesIn(kDefectCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(ArchiveSoundness, ZeroLengthSegmentHasNoAxis) {
+  DocumentArchive archive;
+  SkeletonSegment& s = archive.Segments.emplace_back();
+  s.PointA = s.PointB = Point3D{1, 2, 3, {}};
+  UpdateSegmentFrame(s);
+  EXPECT_EQ(FindArchiveDefect(archive), std::nullopt);
+  s.Axis = Point3D{0.3, 0, 0, {}};
+  s.CrossAxis = Cross(s.Axis, s.Orientation);
+  EXPECT_EQ(FindArchiveDefect(archive), ArchiveDefect::InconsistentSegment);
 }
 
 }  // namespace

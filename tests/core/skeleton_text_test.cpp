@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/document_archive.h"
 #include "support/finite_model.h"
 #include "support/geometry_matchers.h"
+#include "support/old_archive_writer.h"
+#include "support/text_variants.h"
 #include "tests/core/model_file_helpers.h"
 
 namespace brisel {
@@ -263,6 +266,186 @@ TEST(SkeletonTextRoundTrip, ReproducesTheScene) {
   EXPECT_THAT(document.Sketch.StrokeSegments, EdgesAre(built.scene.ObjectList.back().Groups[0].OutlineEdges));
 }
 
+// Every number as "%.17g" writes it.
+std::string Exact(double value) {
+  std::array<char, 32> text;
+  std::snprintf(text.data(), text.size(), "%.17g", value);
+  return text.data();
+}
+
+TEST(SkeletonTextWriter, WholeSceneAddsWhatTheExchangeRecordsLeaveOut) {
+  Scene scene;
+  BuildSmallScene(scene);
+  ModelObject& object = scene.ObjectList.front();
+  object.Color[1] = 0.1f;
+  object.LocalTranslation = {0.5f, -2.0f, 0.0f};
+  SkeletonGroup& bare = object.Groups[1];
+  bare.ProfileStride = 3;
+  bare.Profile = {1.0, 0.5, 0.25, 0.1};
+  bare.ProfilePoints = {{0.5, -1.0 / 3.0}};
+  const SkeletonSegment& s = object.Segments[0];
+  TempFolder folder;
+  const std::string path = folder.File("model.skt");
+  ASSERT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
+  EXPECT_EQ(testing::ReadFile(path),
+            "Object \n"
+            "Mat <1, 0.100000001, 0, 1>\n"
+            "Transform 0.5 -2 0 0 0 0 1 0 0 0 1 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"
+            "Group 0\n"
+            "Frame (-1, -1, 0) (1, -1, 0) (1, 1, 0) (-1, 1, 0) \n"
+            "Model 3 \n"
+            "Skeleton (0, 0, 0) [0.5 0] (2, 0, 0) [0.75 1] <0, 1, 0> [0.5 2] -1\n"
+            "Primitive 3 0 1 500 " +
+                Exact(s.NormA) + " " + Exact(s.NormB) + " " + Exact(s.NormMid) +
+                "\n"
+                "Edge 0 0 0 1 0 0\n"
+                "Group 1\n"
+                "Frame (0, 0, 0) (0, 0, 0) (0, 0, 0) (0, 0, 0) \n"
+                "Unframed\n"
+                "Edge 1 0 0 0 0 0\n"
+                "Profile 3\n"
+                "ProfilePiece 1 0.5 0.25\n"
+                "ProfilePiece 0.10000000000000001\n"
+                "ProfilePoint 0.5 -0.33333333333333331\n"
+                "ConvPoint 7 2 (1, 2, 3) 0.5\n");
+}
+
+// Two objects as a person leaves them, each segment in its group's order.
+void BuildWholeScene(Scene& scene) {
+  TwoObjectScene built;
+  BuildTwoObjectScene(built);
+  scene = std::move(built.scene);
+  ModelObject& first = scene.ObjectList.front();
+  first.Segments.pop_back();  // the loose one
+  first.Groups[0].SegmentIndices = {0, 1};
+  first.Segments[0].GroupIndex = 0;
+  first.Segments[1].NormB = 0.1 + 0.2;  // fitted
+  first.Groups[1].FrameCorners[2] = P(1.0 / 3.0, 2.0 / 3.0, 1e-20);
+  first.LocalQuat = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
+  first.LocalRotation[12] = 1.5f;
+  ModelObject& second = scene.ObjectList.back();
+  second.Groups[0].Profile = {0.9, 0.8, 0.7, 0.6};
+  second.Groups[0].ProfilePoints = {{0.25, 0.5}, {0.75, 1e-300}};
+  second.Segments[0].ModelType = kModelProfileQuadratic;
+  second.Color = {0.123456789f, 0.5f, 1.0f / 3.0f, 0.75f};
+}
+
+TEST(SkeletonTextRoundTrip, WholeSceneComesBackExactly) {
+  Scene scene;
+  BuildWholeScene(scene);
+  TempFolder folder;
+  const std::string path = folder.File("scene.skt");
+  ASSERT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
+  Scene read;
+  DocumentState document;
+  ASSERT_EQ(ReadSkeletonText(path, read, document), 0);
+  ASSERT_EQ(read.ObjectList.size(), 2u);
+  for (auto a = scene.ObjectList.begin(), b = read.ObjectList.begin(); a != scene.ObjectList.end();
+       ++a, ++b) {
+    EXPECT_EQ(a->Color, b->Color);
+    EXPECT_EQ(a->LocalTranslation, b->LocalTranslation);
+    EXPECT_EQ(a->LocalQuat, b->LocalQuat);
+    EXPECT_EQ(a->LocalSpinQuat, b->LocalSpinQuat);
+    EXPECT_TRUE(a->LocalRotation == b->LocalRotation);
+    ASSERT_EQ(a->Segments.size(), b->Segments.size());
+    for (std::size_t k = 0; k < a->Segments.size(); ++k) {
+      SCOPED_TRACE(k);
+      const SkeletonSegment& x = a->Segments[k];
+      const SkeletonSegment& y = b->Segments[k];
+      EXPECT_THAT(y.PointA, PointEq(x.PointA));
+      EXPECT_THAT(y.PointB, PointEq(x.PointB));
+      EXPECT_THAT(y.Orientation, PointEq(x.Orientation));
+      EXPECT_THAT(y.Axis, PointEq(x.Axis));
+      EXPECT_THAT(y.CrossAxis, PointEq(x.CrossAxis));
+      for (const auto& [u, v] : {std::pair{x.RadiusA, y.RadiusA},
+                                 {x.RadiusB, y.RadiusB},
+                                 {x.AlphaX, y.AlphaX},
+                                 {x.AlphaY, y.AlphaY},
+                                 {x.Beta, y.Beta},
+                                 {x.Sign, y.Sign},
+                                 {x.S, y.S},
+                                 {x.NormA, y.NormA},
+                                 {x.NormB, y.NormB},
+                                 {x.NormMid, y.NormMid},
+                                 {x.SegmentLength, y.SegmentLength}})
+        EXPECT_EQ(u, v);
+      EXPECT_EQ(x.ModelType, y.ModelType);
+      EXPECT_EQ(x.GroupIndex, y.GroupIndex);
+      EXPECT_EQ(x.EndKindA, y.EndKindA);
+      EXPECT_EQ(x.EndKindB, y.EndKindB);
+    }
+    ASSERT_EQ(a->Groups.size(), b->Groups.size());
+    for (std::size_t g = 0; g < a->Groups.size(); ++g) {
+      SCOPED_TRACE(g);
+      const SkeletonGroup& x = a->Groups[g];
+      const SkeletonGroup& y = b->Groups[g];
+      EXPECT_EQ(x.HasFrame, y.HasFrame);
+      for (std::size_t c = 0; c < 4; ++c) EXPECT_THAT(y.FrameCorners[c], PointEq(x.FrameCorners[c]));
+      EXPECT_EQ(x.SegmentIndices, y.SegmentIndices);
+      EXPECT_THAT(y.OutlineEdges, EdgesAre(x.OutlineEdges));
+      EXPECT_EQ(x.Profile, y.Profile);
+      EXPECT_EQ(x.ProfileStride, y.ProfileStride);
+      EXPECT_THAT(y.ProfilePoints, testing::PointsAre(x.ProfilePoints));
+    }
+    EXPECT_THAT(b->Joints, JointsAre(a->Joints));
+  }
+}
+
+// --- What is a model text ----------------------------------------------------------
+
+struct KindCase {
+  const char* name;
+  std::string bytes;
+  bool text;
+};
+
+std::ostream& operator<<(std::ostream& out, const KindCase& c) { return out << c.name; }
+
+class SkeletonTextKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(SkeletonTextKind, ByTheFirstMeaningfulLine) {
+  EXPECT_EQ(IsSkeletonText(GetParam().bytes), GetParam().text);
+}
+
+const KindCase kKindCases[] = {
+    {"Empty", "", true},
+    {"CommentsAndBlankLinesOnly", "# a note\n\n \t\n  # indented\r\n", true},
+    {"Object", "Object \nGroup 0\n", true},
+    {"AnyRecordFirst", "Group 0\nObject\n", true},
+    {"AnyCase", "oBjEcT\n", true},
+    {"KeywordAlone", "ConvPoint", true},
+    {"WholeSceneRecord", "Transform 0 0 0\n", true},
+    {"AfterCommentsAndAMark", "\xEF\xBB\xBF# note\r\rObject\r", true},
+    {"NulByte", std::string("Object\n\0", 8), false},
+    {"AnotherWord", "Notes\nObject\n", false},
+    {"AShortenedKeyword", "Obj\nObject\n", false},
+    {"ALongerWord", "Objects 2\n", false},
+    {"IndentedKeyword", "  Object\n", false},
+    {"MarkInTheMiddle", "# note\n\xEF\xBB\xBFObject\n", false},
+    {"OneLongCommentOverManyPieces", "#" + std::string(5000, 'o') + "\nObject\n", true},
+    {"AnArchive", "\x02\x00", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextKind, ::testing::ValuesIn(kKindCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(SkeletonTextLineEnds, OtherEditorsTextsReadAlike) {
+  Scene scene;
+  BuildWholeScene(scene);
+  TempFolder folder;
+  ASSERT_EQ(WriteSkeletonText(folder.File("plain.skt"), scene, SkeletonTextDetail::WholeScene), 0);
+  const std::string plain = testing::ReadFile(folder.File("plain.skt"));
+  for (const testing::TextVariant& variant : testing::EditorVariants(plain)) {
+    SCOPED_TRACE(variant.Name);
+    EXPECT_TRUE(IsSkeletonText(variant.Text));
+    Scene read;
+    DocumentState document;
+    ParseSkeletonText(variant.Text, read, document);
+    ASSERT_EQ(WriteSkeletonText(folder.File("again.skt"), read, SkeletonTextDetail::WholeScene), 0);
+    EXPECT_EQ(testing::ReadFile(folder.File("again.skt")), plain);
+  }
+}
+
 // --- Reading -----------------------------------------------------------------
 
 constexpr const char* kUnitSegment = "Skeleton (0, 0, 0) [0.5 0] (1, 0, 0) [0.5 0] <0, 1, 0> [1 1] 1\n";
@@ -485,6 +668,88 @@ const ParseCase kParseCases[] = {
        EXPECT_EQ(object.Segments.back().SegmentLength, 1.0);
        EXPECT_EQ(object.Groups.at(0).SegmentIndices.size(), object.Segments.size());
      }},
+    // The records only a whole scene has, after those they add to.
+    {"PrimitiveFollowsItsSkeletonLine",
+     std::string("Object\nGroup\n") + kUnitSegment + "Primitive 5 2 0.5 100 1.5 2.5 3.5\n",
+     [](const Scene& scene, const DocumentState&) {
+       const SkeletonSegment& s = Only(scene).Segments.at(0);
+       EXPECT_EQ(s.ModelType, 5);
+       EXPECT_EQ(s.GroupIndex, 2);
+       EXPECT_EQ(s.AlphaX, 0.5);
+       EXPECT_EQ(s.S, 100.0);
+       EXPECT_EQ(s.NormA, 1.5);
+       EXPECT_EQ(s.NormB, 2.5);
+       EXPECT_EQ(s.NormMid, 3.5);
+     }},
+    {"PrimitiveOnlyRightAfterAnAcceptedSkeletonLine",
+     std::string("Object\nGroup\n") + kUnitSegment + "Edge 1 2 3 4 5 6\nPrimitive 5 2 0.5 100 1 1 1\n" +
+         kUnitSegment + "Skeleton (-1e300, 0, 0) [1 0] (1e300, 0, 0) [1 0] <0, 1, 0> [1 1] 1\n" +
+         "Primitive 6 2 0.5 100 1 1 1\n" + kUnitSegment + "Primitive 7\nPrimitive 8\n",
+     [](const Scene& scene, const DocumentState&) {
+       EXPECT_EQ(ModelTypes(Only(scene)), (std::vector<int>{1, 1, 7}));
+       EXPECT_EQ(Only(scene).Segments.at(0).S, 500.0);
+     }},
+    {"PrimitiveShortOrNotFiniteKeepsWhatItDoesNotSupply",
+     std::string("Object\nGroup\n") + kUnitSegment + "Primitive 3 4294967296 nan 1e999\n",
+     [](const Scene& scene, const DocumentState&) {
+       const SkeletonSegment& s = Only(scene).Segments.at(0);
+       SkeletonSegment read;
+       read.PointB = P(1, 0, 0);
+       read.RadiusA = read.RadiusB = 0.5;
+       read.Orientation = P(0, 1, 0);
+       Refresh(read);
+       EXPECT_EQ(s.ModelType, 3);
+       EXPECT_EQ(s.GroupIndex, 0);  // as an exchange text sets it
+       EXPECT_EQ(s.AlphaX, 1.0);
+       EXPECT_EQ(s.S, 500.0);
+       EXPECT_EQ(s.NormA, read.NormA);
+     }},
+    {"WholeSceneKeywordsAreWholeWordsOfTheirCase",
+     std::string("Object\nGroup\n") + kUnitSegment +
+         "primitive 5 2 0.5 100 1 1 1\nPrimitives 5\nPROFILE 3\nProfile3\nunframed\nTransform1 2 3\n",
+     [](const Scene& scene, const DocumentState&) {
+       const ModelObject& object = Only(scene);
+       EXPECT_EQ(ModelTypes(object), std::vector<int>{1});
+       EXPECT_EQ(object.Groups.at(0).ProfileStride, 2);
+       EXPECT_EQ(object.LocalTranslation, (std::array<float, 3>{0, 0, 0}));
+     }},
+    {"ProfileOfTheCurrentGroup",
+     "Object\nGroup\nProfile 2\nProfilePiece 9\nGroup\nProfile 3\nProfilePiece 1 0.5 0.25\n"
+     "ProfilePiece 0.125 nan 7\nProfilePoint 0.5 -0.5\nProfilePoint 1\n",
+     [](const Scene& scene, const DocumentState&) {
+       const ModelObject& object = Only(scene);
+       ASSERT_EQ(object.Groups.size(), 2u);
+       EXPECT_EQ(object.Groups[0].Profile, std::vector<double>{9});
+       const SkeletonGroup& group = object.Groups[1];
+       EXPECT_EQ(group.ProfileStride, 3);
+       EXPECT_EQ(group.Profile, (std::vector<double>{1, 0.5, 0.25, 0.125}));
+       ASSERT_EQ(group.ProfilePoints.size(), 2u);
+       EXPECT_EQ(group.ProfilePoints[0].y, -0.5);
+       EXPECT_EQ(group.ProfilePoints[1].x, 1.0);
+       EXPECT_EQ(group.ProfilePoints[1].y, 0.0);
+     }},
+    {"AProfileLineStartsTheProfileAfresh", "Object\nGroup\nProfilePiece 1 2\nProfile 3\nProfilePiece 4 5 6\n",
+     [](const Scene& scene, const DocumentState&) {
+       EXPECT_EQ(Only(scene).Groups.at(0).Profile, (std::vector<double>{4, 5, 6}));
+     }},
+    {"ProfileLinesOutsideAGroupIgnored", "Profile 3\nObject\nProfile 3\nProfilePiece 1\nProfilePoint 1 1\n",
+     [](const Scene& scene, const DocumentState&) { EXPECT_TRUE(Only(scene).Groups.empty()); }},
+    {"TransformOfTheObject", "Transform 9 9 9\nObject\nTransform 1 2 3 0 0 0.5 1 0 0 1e39 1\n",
+     [](const Scene& scene, const DocumentState&) {
+       const ModelObject& object = Only(scene);
+       EXPECT_EQ(object.LocalTranslation, (std::array<float, 3>{1, 2, 3}));
+       EXPECT_EQ(object.LocalQuat, (Quaternion{0, 0, 0.5f, 1}));
+       // The number past a float's range ends the values read.
+       EXPECT_EQ(object.LocalSpinQuat, (Quaternion{0, 0, 0, 1}));
+       EXPECT_TRUE(object.LocalRotation == Matrix4::Identity());
+     }},
+    {"UnframedKeepsTheCorners",
+     "Object\nUnframed\nGroup\nFrame (1, 2, 3) (4, 5, 6) (7, 8, 9) (10, 11, 12)\nUnframed\n",
+     [](const Scene& scene, const DocumentState&) {
+       const SkeletonGroup& group = Only(scene).Groups.at(0);
+       EXPECT_FALSE(group.HasFrame);
+       EXPECT_THAT(group.FrameCorners[3], PointEq(P(10, 11, 12)));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextParse, ::testing::ValuesIn(kParseCases),
@@ -606,7 +871,7 @@ const UnreadableCase kUnreadableCases[] = {
        TwoObjectScene built;
        BuildTwoObjectScene(built);
        const std::string path = folder.File("saved.skt");
-       EXPECT_EQ(WriteDocumentArchive(path, built.scene, DocumentState{}), 0);
+       testing::WriteBytes(path, testing::EncodeDocumentArchive(built.scene, DocumentState{}));
        return path;
      }},
 };

@@ -15,11 +15,14 @@
 #include "core/file_lock.h"
 #include "core/skeleton_text.h"
 #include "document/autosave_recovery.h"
+#include "support/local_time.h"
 #include "support/model_builders.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
 namespace {
+
+using testing::LocalTime;
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
@@ -75,17 +78,6 @@ TEST(AutosaveIntervalTest, TheSettingInMinutesUnlessTheVariableGivesSeconds) {
   }
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
-
 void SetModified(const std::filesystem::path& path, std::time_t when) {
   const timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
@@ -113,10 +105,10 @@ class AutosaveTest : public ::testing::Test {
     Step([this] { testing::AppendObjectWith(scene, {testing::UnitCapsule()}); });
   }
 
-  // The model text of the scene as it is.
+  // The scene as it is, written whole as Save writes it.
   std::string SceneText() const {
     const std::string path = temp.File("expected.skt");
-    EXPECT_EQ(WriteSkeletonText(path, scene), 0);
+    EXPECT_EQ(WriteSkeletonText(path, scene, SkeletonTextDetail::WholeScene), 0);
     return testing::ReadFile(path);
   }
 

@@ -4,13 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <limits>
 
 #include "core/document_archive.h"
 #include "core/skeleton_text.h"
+#include "document/scene_history.h"
+#include "implicit/polygonization_driver.h"
+#include "sketch/joint_ids.h"
+#include "support/archive_sized_text.h"
 #include "support/mesh_checks.h"
 #include "support/model_builders.h"
+#include "support/old_archive_writer.h"
 #include "support/recording_framework.h"
 #include "support/temp_folder.h"
+#include "support/text_variants.h"
 
 namespace brisel {
 namespace {
@@ -78,44 +86,96 @@ TEST_F(FileCommandsTest, LoadingGivesSegmentEndsTheIdsOfTheirJoints) {
   }
 }
 
-TEST_F(FileCommandsTest, LoadFailureKeepsSceneAndSays) {
+TEST_F(FileCommandsTest, LoadFailureKeepsSceneAndSaysWhy) {
   ModelObject& kept = scene.AppendObject();
-  framework.FileAnswers = {folder.File("missing.skt")};
+  const std::string missing = folder.File("missing.skt");
+  framework.FileAnswers = {missing};
   ImportTextCommand(scene, document, framework);
-  EXPECT_EQ(OpenDocument(folder.File("missing.skt"), scene, document, framework), OpenOutcome::Unreadable);
-  EXPECT_THAT(framework.Messages, ElementsAre("Failed to load file!", "Failed to load file!"));
+  EXPECT_EQ(OpenDocument(missing, scene, document, framework), OpenOutcome::Unreadable);
+  const std::string told = "Failed to load file! (" + missing + ": No such file or directory)";
+  EXPECT_THAT(framework.Messages, ElementsAre(told, told));
   EXPECT_EQ(scene.CurrentObject, &kept);
   EXPECT_FALSE(document.Display.SurfaceShown);
 }
 
-TEST_F(FileCommandsTest, SaveThenOpenRestoresTheCurrentObject) {
-  ModelObject& object = testing::AppendObjectWith(
-      scene, {testing::UnitCapsule(), testing::MakeSegment({2, 0, 0}, {3, 1, 0}, 0.5, 0.3, 1, 0)});
-  object.Joints = {{0, 10, {0, 0, 0}, 0.5}, {1, 11, {2, 0, 0}, 0.5}, {0, 12, {3, 1, 0}, 0.3}};
-  document.Sketch.StrokeSegments = {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}};
+TEST_F(FileCommandsTest, ImportTextTakesNoArchive) {
+  const std::string archive = BRISEL_TEST_DATA "/old_save_archive.skt";
+  EXPECT_EQ(ImportTextFile(archive, scene, document, framework), OpenOutcome::Unreadable);
+  EXPECT_THAT(framework.Messages, ElementsAre("Failed to load file! (" + archive + ": not a model text)"));
+  EXPECT_EQ(OpenDocument(archive, scene, document, framework), OpenOutcome::Opened);
+}
+
+// Two objects as a person leaves them: parameters, a profile on the second
+// group, fitted weights, an object moved aside, a group without its frame.
+void EditTheScene(Scene& scene) {
+  ModelObject& first = scene.ObjectList.front();
+  ASSERT_GE(first.Segments.size(), 2u);
+  SkeletonSegment& wide = first.Segments[0];
+  wide.AlphaX = 1.0 / 3.0;
+  wide.S = 123.456789;
+  wide.ModelType = kModelSuperelliptic;
+  wide.Beta = 2.5;
+  UpdateNormalization(wide);
+  first.Segments[1].NormA = 0.1 + 0.2;  // a fitted weight, not the normalization's
+  first.Groups[0].HasFrame = false;     // its corners stay
+  first.LocalTranslation = {0.25f, -1.0f / 3.0f, 0.0f};
+  first.LocalQuat = {0.0f, 0.0f, 0.38268343f, 0.9238795f};
+
+  ModelObject& second = scene.ObjectList.back();
+  SkeletonGroup& profiled = second.Groups.emplace_back();
+  profiled.ProfileStride = 3;
+  profiled.Profile = {1.0, 0.9, 0.7, 0.6, 0.55, 0.5};
+  profiled.ProfilePoints = {{0.1, 0.2}, {-0.3, 1.0 / 7.0}};
+  profiled.HasFrame = true;
+  profiled.FrameCorners = {Point3D{0.5, 0, 0, {}}, Point3D{1, 0, 0, {}}, Point3D{0.5, 1, 0, {}},
+                           Point3D{1, 1, 0, {}}};
+  SkeletonSegment moved = second.Segments.at(0);
+  moved.PointA = moved.PointA + Point3D{0, 0.75, 0, {}};
+  moved.PointB = moved.PointB + Point3D{0, 0.75, 0, {}};
+  moved.ModelType = kModelProfileCubic;
+  moved.GroupIndex = static_cast<int>(second.Groups.size()) - 1;
+  UpdateSegmentFrame(moved);
+  UpdateNormalization(moved);
+  profiled.SegmentIndices.push_back(static_cast<int>(second.Segments.size()));
+  second.Segments.push_back(moved);
+  // Its ends get joints of their own, as a clone's do.
+  RebuildJointIds(second);
+}
+
+TEST_F(FileCommandsTest, SaveThenOpenBringsBackTheWholeSceneAndItsMeshes) {
+  ASSERT_EQ(OpenDocument(std::string(BRISEL_EXAMPLES) + "/two_objects.skt", scene, document, framework),
+            OpenOutcome::Opened);
+  EditTheScene(scene);
+  Notices notices;
+  RunPostLoadStep(scene, document, notices, framework);
+  const SceneSnapshot saved = SceneSnapshot::Take(scene);
   const std::string path = folder.File("saved.skt");
-  ASSERT_EQ(SaveDocument(path, scene, document, framework), SaveOutcome::Saved);
+  framework.Messages.clear();
+  ASSERT_EQ(SaveDocument(path, scene, framework), SaveOutcome::Saved);
+  EXPECT_TRUE(framework.Messages.empty());
+  EXPECT_THAT(testing::ReadFile(path), StartsWith("Object \n"));
 
   Scene reopened;
   DocumentState reopenedDocument;
   ASSERT_EQ(OpenDocument(path, reopened, reopenedDocument, framework), OpenOutcome::Opened);
-  ASSERT_EQ(reopened.ObjectList.size(), 1u);
-  const ModelObject& loaded = reopened.ObjectList.front();
-  ASSERT_EQ(loaded.Segments.size(), 2u);
-  EXPECT_EQ(loaded.Segments[1].PointB.y, 1.0);
-  EXPECT_EQ(loaded.Segments[1].EndKindA, 1);
-  EXPECT_EQ(loaded.Segments[1].NormA, object.Segments[1].NormA);
-  ASSERT_EQ(loaded.Joints.size(), 3u);
-  EXPECT_EQ(loaded.Joints[2].Id, 12);
-  ASSERT_EQ(loaded.Groups.size(), 1u);
-  EXPECT_THAT(loaded.Groups[0].SegmentIndices, ElementsAre(0, 1));
-  EXPECT_EQ(reopenedDocument.Sketch.StrokeSegments.size(), 2u);
-  EXPECT_TRUE(testing::IsClosedMesh(loaded.Mesh.Indices));
+  ASSERT_EQ(reopened.ObjectList.size(), 2u);
+  for (const ModelObject& object : reopened.ObjectList)
+    EXPECT_TRUE(testing::IsClosedMesh(object.Mesh.Indices));
+  // Bit for bit: every object, group, profile, joint and mesh.
+  EXPECT_TRUE(saved.Matches(reopened));
+  // Export Text keeps to the exchange records: the profile is not among them.
+  ASSERT_EQ(ExportTextFile(folder.File("exported.skt"), scene, framework), SaveOutcome::Saved);
+  Scene exported;
+  DocumentState exportedDocument;
+  ASSERT_EQ(OpenDocument(folder.File("exported.skt"), exported, exportedDocument, framework),
+            OpenOutcome::Opened);
+  EXPECT_TRUE(exported.ObjectList.back().Groups.back().Profile.empty());
+  EXPECT_FALSE(saved.Matches(exported));
 }
 
 TEST_F(FileCommandsTest, SaveToUnwritablePathReports) {
   const std::string path = folder.File("no/dir/x.skt");
-  EXPECT_EQ(SaveDocument(path, scene, document, framework), SaveOutcome::WriteFailed);
+  EXPECT_EQ(SaveDocument(path, scene, framework), SaveOutcome::WriteFailed);
   EXPECT_THAT(framework.Messages,
               ElementsAre("Failed to save file! (" + path + ": No such file or directory)"));
 }
@@ -133,6 +193,108 @@ TEST(SaveOutcomeTextTest, AFailureNamesThePathAndTheSystemsReason) {
   };
   for (const auto& c : cases) EXPECT_EQ(SaveOutcomeText(c.Outcome, "/x/y.skt", c.Error), c.Text);
 }
+
+// --- What Open takes a file for -------------------------------------------------
+
+std::string Capsule() { return testing::ReadFile(std::string(BRISEL_EXAMPLES) + "/capsule.skt"); }
+
+std::string OldSave() { return testing::ReadFile(BRISEL_TEST_DATA "/old_save_archive.skt"); }
+
+std::string OldSaveWithNaN() {
+  std::optional<DocumentArchive> archive =
+      DecodeDocumentArchive(testing::ReadBytes(BRISEL_TEST_DATA "/old_save_archive.skt"));
+  archive->Segments.at(2).PointB.x = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::uint8_t> bytes = testing::EncodeDocumentArchive(*archive);
+  return {bytes.begin(), bytes.end()};
+}
+
+enum class Taken { CapsuleText, OldArchive, EmptyText, Refused };
+
+struct ContentCase {
+  const char* name;
+  std::function<std::string(const testing::TempFolder&)> makePath;
+  Taken taken;
+  std::string reason;  // of a refusal
+};
+
+std::ostream& operator<<(std::ostream& out, const ContentCase& c) { return out << c.name; }
+
+std::function<std::string(const testing::TempFolder&)> Holding(std::function<std::string()> content) {
+  return [content](const testing::TempFolder& folder) {
+    const std::string path = folder.File("model.skt");
+    testing::WriteFile(path, content());
+    return path;
+  };
+}
+
+class OpenDecides : public FileCommandsTest, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(OpenDecides, ByContent) {
+  const ContentCase& c = GetParam();
+  ModelObject& kept = scene.AppendObject();
+  const std::string path = c.makePath(folder);
+  const std::optional<std::string> failure = LoadModelFile(path, scene, document);
+  switch (c.taken) {
+    case Taken::CapsuleText: {
+      ASSERT_EQ(failure, std::nullopt);
+      Scene capsule;
+      DocumentState capsuleDocument;
+      ASSERT_EQ(LoadModelFile(std::string(BRISEL_EXAMPLES) + "/capsule.skt", capsule, capsuleDocument),
+                std::nullopt);
+      EXPECT_TRUE(SceneSnapshot::Take(capsule).Matches(scene));
+      EXPECT_EQ(document.Sketch.StrokeSegments.size(), 12u);
+      break;
+    }
+    case Taken::OldArchive:
+      ASSERT_EQ(failure, std::nullopt);
+      ASSERT_EQ(scene.ObjectList.size(), 1u);
+      EXPECT_EQ(scene.CurrentObject->Segments.size(), 4u);
+      EXPECT_EQ(scene.CurrentObject->Joints.size(), 5u);
+      EXPECT_EQ(document.Sketch.StrokeSegments.size(), 23u);
+      break;
+    case Taken::EmptyText:
+      ASSERT_EQ(failure, std::nullopt);
+      EXPECT_TRUE(scene.ObjectList.empty());
+      break;
+    case Taken::Refused:
+      EXPECT_EQ(failure, c.reason);
+      EXPECT_EQ(scene.CurrentObject, &kept);
+      EXPECT_EQ(scene.ObjectList.size(), 1u);
+      break;
+  }
+}
+
+const ContentCase kContentCases[] = {
+    {"Text", Holding(Capsule), Taken::CapsuleText, ""},
+    {"ByteOrderMark", Holding([] { return "\xEF\xBB\xBF" + Capsule(); }), Taken::CapsuleText, ""},
+    {"CrLfLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r\n"); }), Taken::CapsuleText,
+     ""},
+    {"CrOnlyLineEnds", Holding([] { return testing::WithLineEnds(Capsule(), "\r"); }), Taken::CapsuleText,
+     ""},
+    {"CommentsAndBlankLinesFirst", Holding([] { return "# by hand\n\n \t\r\n  # again\r" + Capsule(); }),
+     Taken::CapsuleText, ""},
+    {"TextOfArchiveSize", Holding([] {
+       const std::string text = testing::TextOfArchiveSize(Capsule());
+       // The layout alone would take it for an archive.
+       EXPECT_TRUE(DecodeDocumentArchive({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
+                       .has_value());
+       return text;
+     }),
+     Taken::CapsuleText, ""},
+    {"OldArchive", Holding(OldSave), Taken::OldArchive, ""},
+    {"EmptyFile", Holding([] { return std::string(); }), Taken::EmptyText, ""},
+    {"CommentsOnly", Holding([] { return std::string("# nothing yet\n\n"); }), Taken::EmptyText, ""},
+    {"ArchiveWithNaN", Holding(OldSaveWithNaN), Taken::Refused, "not a model text or document archive"},
+    {"OtherText", Holding([] { return "Notes on the capsule\n" + Capsule(); }), Taken::Refused,
+     "not a model text or document archive"},
+    {"Missing", [](const testing::TempFolder& folder) { return folder.File("missing.skt"); }, Taken::Refused,
+     "No such file or directory"},
+    {"Folder", [](const testing::TempFolder& folder) { return folder.File("."); }, Taken::Refused,
+     "Is a directory"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenDecides, ::testing::ValuesIn(kContentCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FileCommandsTest, ExportObjUsesObjFilter) {
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});

@@ -529,5 +529,30 @@ TEST_F(SceneHistoryTest, SnapshotsSeeAndRestoreEveryMember) {
   }
 }
 
+TEST_F(SceneHistoryTest, MeshesMatchLooksAtTheMeshesAlone) {
+  Load("two_objects.skt");
+  const SceneSnapshot snapshot = SceneSnapshot::Take(scene);
+  ASSERT_TRUE(snapshot.MeshesMatch(scene));
+  FirstObject(scene).Segments.front().NormMid = 0.5;
+  FirstObject(scene).Color[0] = 0.5f;
+  EXPECT_FALSE(snapshot.Matches(scene));
+  EXPECT_TRUE(snapshot.MeshesMatch(scene));
+  using Change = void (*)(Scene&);
+  const Change changes[] = {
+      [](Scene& s) { FirstObject(s).Mesh.Vertices.back().z = -0.0; },
+      [](Scene& s) { FirstObject(s).Mesh.Indices.pop_back(); },
+      [](Scene& s) { s.ObjectList.back().Mesh.Clear(); },
+      [](Scene& s) { s.ObjectList.splice(s.ObjectList.end(), s.ObjectList, s.ObjectList.begin()); },
+      [](Scene& s) { s.ObjectList.pop_back(); },
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    SCOPED_TRACE(k);
+    snapshot.RestoreInto(scene, 0);
+    ASSERT_TRUE(snapshot.MeshesMatch(scene));
+    changes[k](scene);
+    EXPECT_FALSE(snapshot.MeshesMatch(scene));
+  }
+}
+
 }  // namespace
 }  // namespace brisel

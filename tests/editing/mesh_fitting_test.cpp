@@ -9,6 +9,7 @@
 #include "editing/helpers.h"
 #include "implicit/convolution_field.h"
 #include "support/temp_folder.h"
+#include "support/text_variants.h"
 
 namespace brisel {
 namespace {
@@ -149,6 +150,25 @@ TEST(ReadObjVertices, ReadsVertexStatementsOnly) {
   }
 }
 
+TEST(ReadObjVertices, OtherEditorsFilesReadAlike) {
+  const std::string text = "# a mesh\nv 1 2 3\nvt 0.5 0.5\n# v 9 9 9\nv 4 5 6\nf 1 2 1\n";
+  testing::TempFolder folder;
+  const std::string path = folder.File("mesh.obj");
+  for (const testing::TextVariant& variant : testing::EditorVariants(text)) {
+    SCOPED_TRACE(variant.Name);
+    testing::WriteFile(path, variant.Text);
+    std::vector<Point3D> vertices;
+    ASSERT_EQ(ReadObjVertices(path, vertices), kObjReadOk);
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(vertices[0].x, 1.0);
+    EXPECT_EQ(vertices[1].z, 6.0);
+  }
+  testing::WriteFile(path, std::string(kByteOrderMark));
+  std::vector<Point3D> none;
+  EXPECT_EQ(ReadObjVertices(path, none), kObjReadOk);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(ReadObjVertices, AppendsToWhatTheArrayHolds) {
   testing::TempFolder folder;
   const std::string path = folder.File("mesh.obj");
@@ -164,13 +184,16 @@ TEST(ReadObjVertices, BadVertexNamesItsLineAndKeepsTheArray) {
     const char* Text;
     int Line;
   } cases[] = {
-      {"v 1 2\nv 3 4 5\n", 1},        // numbers never run on into the next line
-      {"v 0 0 0\nv 1 x 3\n", 2},      // not a number
-      {"v 0 0 0\n\nv 1 2 nan\n", 3},  // not finite
-      {"v 1e999 0 0\n", 1},           // out of range
-      {"v 1 2 3,5\n", 1},             // partly a number
-      {"v 1 2 3\nvt 0 0\nv", 3},      // ends after the keyword
-      {"v 1 2 1", 0},                 // fine: the file may end after the last number
+      {"v 1 2\nv 3 4 5\n", 1},              // numbers never run on into the next line
+      {"v 0 0 0\nv 1 x 3\n", 2},            // not a number
+      {"v 0 0 0\n\nv 1 2 nan\n", 3},        // not finite
+      {"v 1e999 0 0\n", 1},                 // out of range
+      {"v 1 2 3,5\n", 1},                   // partly a number
+      {"v 1 2 3\nvt 0 0\nv", 3},            // ends after the keyword
+      {"v 1 2 1", 0},                       // fine: the file may end after the last number
+      {"v 0 0 0\r\rv 1 2 nan\r", 3},        // CR-only line ends
+      {"v 0 0 0\r\n\r\nv 1 2 nan\r\n", 3},  // CRLF is one line end
+      {"v 1 2\rv 3 4 5\r", 1},              // CR ends the vertex line too
   };
   testing::TempFolder folder;
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "sketch/poly_outline.h"
 #include "support/notice_texts.h"
 #include "support/temp_folder.h"
+#include "support/text_variants.h"
 
 namespace brisel {
 namespace {
@@ -188,6 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
             "3 2 0 0\n0 0 0" + std::string(1100, ' ') + "\n1 1 0\n2 0 1\n" + "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
             "line 2: longer than 1024 characters"}),
     [](const ::testing::TestParamInfo<MalformedCase>& testInfo) { return std::string(testInfo.param.Name); });
+
+TEST(PolyFileTest, OtherEditorsFilesReadAlike) {
+  const std::string text = testing::ReadFile(kData + "/square_ring.poly");
+  const PolyParse plain = ParsePolyText(text);
+  ASSERT_TRUE(plain.Input.has_value()) << plain.Problem;
+  for (const testing::TextVariant& variant : testing::EditorVariants(text)) {
+    const PolyParse parse = ParsePolyText(variant.Text);
+    ASSERT_TRUE(parse.Input.has_value()) << variant.Name << ": " << parse.Problem;
+    EXPECT_EQ(parse.Input->Points, plain.Input->Points) << variant.Name;
+    EXPECT_EQ(parse.Input->Segments, plain.Input->Segments) << variant.Name;
+    EXPECT_EQ(parse.Input->Holes, plain.Input->Holes) << variant.Name;
+  }
+  // Lines ended by CR alone are counted as lines.
+  EXPECT_EQ(ParsePolyText("3 2 0 0\r0 0 0\r1 nan 0\r2 0 1\r3 0\r0 0 1\r1 1 2\r2 2 0\r0\r").Problem,
+            "line 3: 'nan' is not a finite number");
+}
 
 class PolyOutlineTest : public ::testing::Test {
  protected:

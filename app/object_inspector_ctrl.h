@@ -22,12 +22,12 @@ wxDECLARE_EVENT(EVT_OBJECT_INSPECTOR, wxCommandEvent);
 // through the framework and the editor stays open) and tells the parent.
 // A click on the "Property" header sorts the top-level rows, alternating;
 // Ctrl+Down and Ctrl+Up commit and move to the next or previous sibling.
-class ObjectInspectorCtrl : public wxPropertyGridManager {
+class ObjectInspectorCtrl : public wxPropertyGridManager, public InspectorRows {
  public:
   ObjectInspectorCtrl(wxWindow* parent, wxWindowID id, Framework& framework);
 
-  InspectorItem& AddItem(std::unique_ptr<InspectorItem> item);
-  InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child);
+  InspectorItem& AddItem(std::unique_ptr<InspectorItem> item) override;
+  InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child) override;
   const InspectorItemList& Items() const { return items_; }
 
   // Commits the open editor; false (the warning shown, the editor open)

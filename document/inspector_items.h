@@ -105,15 +105,32 @@ class InspectorItem {
   std::vector<std::unique_ptr<InspectorItem>> children_;
 };
 
+// Where a dialog puts its rows: its grid, or a list without a window.
+class InspectorRows {
+ public:
+  virtual ~InspectorRows() = default;
+  virtual InspectorItem& AddItem(std::unique_ptr<InspectorItem> item) = 0;
+  virtual InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child) = 0;
+};
+
+// The ranges the parameter dialogs give their number rows.
+struct InspectorLimits {
+  double Minimum;
+  double Maximum;
+};
+inline constexpr InspectorLimits kAnyInt{-2147483648.0, 2147483647.0};
+inline constexpr InspectorLimits kPositiveFloat{1.17549435082228750797e-38, 3.40282346638528859812e+38};
+inline constexpr InspectorLimits kPositiveDouble{2.2250738585072014e-308, 1.7976931348623157e+308};
+
 // The rows of a property grid without its window: owns the items, commits
 // edits by kind, tells the listener what the grid tells its parent, sorts
 // and walks the rows as the keyboard does.
-class InspectorItemList {
+class InspectorItemList : public InspectorRows {
  public:
   using Listener = std::function<void(int code, InspectorItem& item)>;
 
-  InspectorItem& AddItem(std::unique_ptr<InspectorItem> item);
-  InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child);
+  InspectorItem& AddItem(std::unique_ptr<InspectorItem> item) override;
+  InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child) override;
   std::span<const std::unique_ptr<InspectorItem>> Items() const { return items_; }
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }

@@ -17,7 +17,8 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
       document_(document),
       manager_(manager),
       canvas_(new ViewCanvas(this, scene, document.State(), manager.History(), framework)),
-      sessionTarget_(canvas_->Session(), document) {
+      sessionTarget_(canvas_->Session(), document),
+      lodTarget_(*this, canvas_->Session(), document) {
   canvas_->Session().SetHistoryRestoredListener([&manager] { manager.ShowRestoredScene(); });
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);

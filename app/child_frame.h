@@ -7,6 +7,7 @@
 #include "app/cfolvenrix_doc.h"
 #include "app/document_window.h"
 #include "app/frame_geometry.h"
+#include "app/lod_command_target.h"
 #include "app/session_command_target.h"
 
 namespace brisel {
@@ -25,8 +26,9 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
 
   CFolvenrixDoc& Document() { return document_; }
   ViewCanvas& Canvas() { return *canvas_; }
-  // The window's link of the command route.
+  // The window's links of the command route: its session, then its dialogs.
   CommandTarget& SessionTarget() { return sessionTarget_; }
+  LodCommandTarget& LodTarget() { return lodTarget_; }
 
   CFolvenrixView& View() override;
   void Redraw() override;
@@ -39,6 +41,7 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   DocumentManager& manager_;
   ViewCanvas* canvas_;
   SessionCommandTarget sessionTarget_;
+  LodCommandTarget lodTarget_;
 };
 
 }  // namespace brisel

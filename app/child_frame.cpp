@@ -18,7 +18,8 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
       manager_(manager),
       canvas_(new ViewCanvas(this, scene, document.State(), manager.History(), framework)),
       sessionTarget_(canvas_->Session(), document),
-      dialogTarget_(*this, canvas_->Session(), document, framework) {
+      dialogTarget_(*this, canvas_->Session(), document, framework),
+      lodTarget_(*this, canvas_->Session(), document) {
   canvas_->Session().SetHistoryRestoredListener([&manager] { manager.ShowRestoredScene(); });
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);

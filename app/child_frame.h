@@ -8,6 +8,7 @@
 #include "app/dialog_commands.h"
 #include "app/document_window.h"
 #include "app/frame_geometry.h"
+#include "app/lod_command_target.h"
 #include "app/session_command_target.h"
 
 namespace brisel {
@@ -26,9 +27,9 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
 
   CFolvenrixDoc& Document() { return document_; }
   ViewCanvas& Canvas() { return *canvas_; }
-  // The window's link of the command route.
+  // The window's links of the command route: its session, then its dialogs.
   CommandTarget& SessionTarget() { return sessionTarget_; }
-  // The link after it: the commands that show a parameter dialog.
+  LodCommandTarget& LodTarget() { return lodTarget_; }
   CommandTarget& DialogTarget() { return dialogTarget_; }
 
   CFolvenrixView& View() override;
@@ -43,6 +44,7 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   ViewCanvas* canvas_;
   SessionCommandTarget sessionTarget_;
   DialogCommandTarget dialogTarget_;
+  LodCommandTarget lodTarget_;
 };
 
 }  // namespace brisel

@@ -65,7 +65,7 @@ CChildFrame* CMainFrame::ActiveChildFrame() const { return dynamic_cast<CChildFr
 std::vector<CommandTarget*> CMainFrame::Route() {
   CChildFrame* child = ActiveChildFrame();
   if (child == nullptr || child->Document().Closing()) return {this, &application_};
-  return {&child->SessionTarget(), &child->DialogTarget(), this, &application_};
+  return {&child->SessionTarget(), &child->LodTarget(), &child->DialogTarget(), this, &application_};
 }
 
 CommandUiState CMainFrame::CommandState(int id) { return RouteUpdate(Route(), id); }

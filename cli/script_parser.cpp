@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "cli/arguments.h"
 #include "core/command_table.h"
 #include "core/text_lines.h"
+#include "document/lod.h"
 
 namespace brisel::cli {
 namespace {
@@ -272,6 +274,70 @@ bool FlagSetting(const std::string& name, const std::string& value) {
   throw SyntaxError{"expected yes or no for " + name + ", got " + Quote(value)};
 }
 
+// Written RRGGBB as on the web; the dialogs pack red into the low byte.
+std::uint32_t ColorSetting(const std::string& value) {
+  char* end = nullptr;
+  const unsigned long rgb = std::strtoul(value.c_str(), &end, 16);
+  if (value.size() != 6 || *end != '\0') throw SyntaxError{"expected a colour RRGGBB, got " + Quote(value)};
+  return static_cast<std::uint32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// A number the settings grid takes: positive and at most `largest`.
+double PositiveSetting(const std::string& name, const std::string& value, double largest) {
+  const double real = RealSetting(name, value);
+  if (!(real > 0.0 && real <= largest))
+    throw SyntaxError{name + " takes a positive number, got " + Quote(value)};
+  return real;
+}
+
+StatementBody ParseSettings(Words& words) {
+  SettingsStatement settings;
+  using Flag = std::optional<bool> SettingsStatement::*;
+  using Color = std::optional<std::uint32_t> SettingsStatement::*;
+  constexpr std::pair<std::string_view, Flag> kFlags[] = {
+      {"transparent", &SettingsStatement::Transparent}, {"axes", &SettingsStatement::Axes},
+      {"clip-plane", &SettingsStatement::ClipPlane},    {"circles", &SettingsStatement::Circles},
+      {"conv-points", &SettingsStatement::ConvPoints},  {"edge-in-list", &SettingsStatement::EdgeInList},
+      {"objects", &SettingsStatement::Objects},         {"skeleton", &SettingsStatement::Skeleton},
+      {"triangles", &SettingsStatement::Triangles},
+  };
+  constexpr std::pair<std::string_view, Color> kColors[] = {
+      {"edge-color", &SettingsStatement::EdgeColor},
+      {"edge-points-color", &SettingsStatement::EdgePointsColor},
+      {"skeleton-color", &SettingsStatement::SkeletonColor},
+      {"conv-points-color", &SettingsStatement::ConvPointsColor},
+  };
+  for (const auto& [name, value] :
+       Settings(words, {"transparent", "axes", "clip-plane", "circles", "conv-points", "edge-in-list",
+                        "objects", "skeleton", "triangles", "axis", "edge-color", "edge-points-color",
+                        "skeleton-color", "conv-points-color", "cube-size", "view-scale"})) {
+    for (const auto& [flagName, flag] : kFlags)
+      if (name == flagName) settings.*flag = FlagSetting(name, value);
+    for (const auto& [colorName, color] : kColors)
+      if (name == colorName) settings.*color = ColorSetting(value);
+    if (name == "axis") {
+      const std::optional<int> axis = ParseInt(value);
+      if (!axis) throw SyntaxError{"expected a whole number for axis, got " + Quote(value)};
+      settings.Axis = *axis;
+    }
+    if (name == "cube-size")
+      settings.CubeSize = static_cast<float>(
+          PositiveSetting(name, value, static_cast<double>(std::numeric_limits<float>::max())));
+    if (name == "view-scale")
+      settings.ViewScale = PositiveSetting(name, value, std::numeric_limits<double>::max());
+  }
+  return settings;
+}
+
+StatementBody ParseLod(Words& words) {
+  const int position = words.Int("a trackbar position");
+  words.End();
+  if (position < kLodPositionMin || position > kLodPositionMax)
+    throw SyntaxError{"the trackbar runs from " + std::to_string(kLodPositionMin) + " to " +
+                      std::to_string(kLodPositionMax) + ", got " + std::to_string(position)};
+  return LodStatement{position};
+}
+
 StatementBody ParseGroupParameters(Words& words) {
   GroupParametersStatement parameters;
   for (const auto& [name, value] :
@@ -288,15 +354,7 @@ StatementBody ParseGroupParameters(Words& words) {
       if (!model) throw SyntaxError{"expected a model number, got " + Quote(value)};
       parameters.Model = *model;
     }
-    if (name == "color") {
-      // Written RRGGBB as on the web; the dialog packs red into the low byte.
-      char* end = nullptr;
-      const unsigned long rgb = std::strtoul(value.c_str(), &end, 16);
-      if (value.size() != 6 || *end != '\0')
-        throw SyntaxError{"expected a colour RRGGBB, got " + Quote(value)};
-      parameters.MatColor =
-          static_cast<std::uint32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    }
+    if (name == "color") parameters.MatColor = ColorSetting(value);
   }
   return parameters;
 }
@@ -396,6 +454,8 @@ constexpr std::pair<std::string_view, Quantity> kCounts[] = {
     {"selected-joint", Quantity::SelectedJoint},
     {"cube-size", Quantity::CubeSize},
     {"cube-bounds", Quantity::CubeBounds},
+    {"axis-selector", Quantity::AxisSelector},
+    {"view-scale", Quantity::ViewScale},
     {"mode", Quantity::Mode},
 };
 
@@ -545,6 +605,8 @@ constexpr std::pair<std::string_view, KeywordParser> kKeywords[] = {
     {"undo", [](Words& w) { return ParseHistory(w, false); }},
     {"redo", [](Words& w) { return ParseHistory(w, true); }},
     {"group-parameters", ParseGroupParameters},
+    {"settings", ParseSettings},
+    {"lod", ParseLod},
     {"profile", ParseProfile},
     {"xy-profile", ParseXYProfile},
     {"checkpoint",

@@ -84,6 +84,17 @@ struct GroupParametersStatement {
   std::optional<float> MatAlpha;
   std::optional<std::uint32_t> MatColor;  // the dialog's packed RGB
 };
+struct SettingsStatement {  // the Drawing Items dialog
+  std::optional<bool> Transparent, Axes, ClipPlane, Circles, ConvPoints, EdgeInList, Objects, Skeleton,
+      Triangles;
+  std::optional<int> Axis;
+  std::optional<std::uint32_t> EdgeColor, EdgePointsColor, SkeletonColor, ConvPointsColor;
+  std::optional<float> CubeSize;
+  std::optional<double> ViewScale;
+};
+struct LodStatement {  // the level-of-detail dialog at a trackbar position
+  int Position = 0;
+};
 struct ProfileStatement {
   std::optional<int> Pieces;
   std::optional<bool> Cubic;
@@ -116,6 +127,8 @@ enum class Quantity {
   SelectedJoint,
   CubeSize,
   CubeBounds,
+  AxisSelector,
+  ViewScale,
   Mode,
   Field,          // the full field of the current object at a point
   SegmentMember,  // a member of the current object's segment Index
@@ -159,8 +172,9 @@ struct ConditionExpectation {
 
 using StatementBody =
     std::variant<MouseStatement, GestureStatement, WheelStatement, KeyStatement, CommandStatement,
-                 FileStatement, AnswerStatement, HistoryStatement, GroupParametersStatement, ProfileStatement,
-                 XYProfileStatement, CheckpointStatement, ValueExpectation, ConditionExpectation>;
+                 FileStatement, AnswerStatement, HistoryStatement, GroupParametersStatement,
+                 SettingsStatement, LodStatement, ProfileStatement, XYProfileStatement, CheckpointStatement,
+                 ValueExpectation, ConditionExpectation>;
 
 struct ScriptStatement {
   int Line = 0;

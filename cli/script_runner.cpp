@@ -11,8 +11,10 @@
 #include "cli/subcommands.h"
 #include "core/command_table.h"
 #include "document/document_commands.h"
+#include "document/drawing_items.h"
 #include "document/file_commands.h"
 #include "document/interaction_session.h"
+#include "document/lod.h"
 #include "document/scene_history.h"
 #include "editing/group_parameters.h"
 #include "editing/profile_editing.h"
@@ -280,6 +282,29 @@ class Session {
     session_.RunAsStep([&] { ApplyGroupParameters(scene_, document_.Selection, *values); });
   }
 
+  void Do(const SettingsStatement& given) {
+    DrawingItemsValues values = DrawingItemsDialogValues(scene_, document_);
+    values.Transparent = given.Transparent.value_or(values.Transparent);
+    values.Axes = given.Axes.value_or(values.Axes);
+    values.ClipPlane = given.ClipPlane.value_or(values.ClipPlane);
+    values.Circles = given.Circles.value_or(values.Circles);
+    values.ConvPoints = given.ConvPoints.value_or(values.ConvPoints);
+    values.EdgeInList = given.EdgeInList.value_or(values.EdgeInList);
+    values.Objects = given.Objects.value_or(values.Objects);
+    values.Skeleton = given.Skeleton.value_or(values.Skeleton);
+    values.Triangles = given.Triangles.value_or(values.Triangles);
+    values.Axis = given.Axis.value_or(values.Axis);
+    const std::optional<std::uint32_t> colors[] = {given.EdgeColor, given.EdgePointsColor,
+                                                   given.SkeletonColor, given.ConvPointsColor};
+    for (std::size_t k = 0; k < values.Colors.size(); ++k)
+      values.Colors[k] = colors[k].value_or(values.Colors[k]);
+    values.CubeSize = given.CubeSize.value_or(values.CubeSize);
+    values.ViewScale = given.ViewScale.value_or(values.ViewScale);
+    session_.RunAsStep([&] { ApplyDrawingItems(values, scene_, document_); });
+  }
+
+  void Do(const LodStatement& lod) { RunLevelOfDetail(lod.Position, session_); }
+
   void Do(const ProfileStatement& given) {
     std::optional<ProfileCurveValues> curve = ProfileDialogValues(scene_, document_.Selection);
     if (!curve) throw Failure{"profile: no group is selected"};
@@ -361,6 +386,10 @@ class Session {
         return scene_.CubeSize;
       case Quantity::CubeBounds:
         return scene_.CubeBounds;
+      case Quantity::AxisSelector:
+        return document_.Selection.AxisSelector;
+      case Quantity::ViewScale:
+        return document_.Camera.ViewScale;
       case Quantity::Mode:
         return static_cast<int>(session_.View().Mode());
       case Quantity::Field:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/matrix.h"
@@ -46,6 +47,15 @@ struct CameraState {
 inline constexpr int kPolygonModeFill = 6914;
 inline constexpr int kPolygonModeLine = 6913;
 
+// The colours of the drawing items the settings dialog offers, packed RGB
+// (red in bits 0-7, green 8-15, blue 16-23) as the dialog edits them.
+struct DrawingItemColors {
+  std::uint32_t Edge = 0x00668080;        // the Edge-In-List outline edges
+  std::uint32_t EdgePoints = 0x000000FF;  // the outline being sketched through its stroke points
+  std::uint32_t Skeleton = 0x0000FF00;    // segments of groups that are not selected
+  std::uint32_t ConvPoints = 0x00000000;  // the joint spheres at the segment ends
+};
+
 // What the view shows and whether its display lists are stale.
 struct DisplayState {
   int PolygonMode = kPolygonModeFill;
@@ -68,6 +78,7 @@ struct DisplayState {
   bool DepthGaugeShown = false;
   double DepthOffset = 0.0;  // accumulated depth drag, shown by the gauge
   double TransparencyAlpha = 0.5;
+  DrawingItemColors ItemColors;
 };
 
 // Strokes of the bend and cut operations.

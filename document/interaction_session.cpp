@@ -100,6 +100,7 @@ void InteractionSession::RunAsStep(FunctionRef<void()> action) {
   history_.BeginStep(scene_, document_);
   action();
   history_.EndStep(scene_, document_);
+  framework_.Tell(view_.PendingNotices());
 }
 
 bool InteractionSession::Undo() {

@@ -67,7 +67,8 @@ class InteractionSession {
   SessionCommandResult RunCommand(int id);
 
   // Something the shell does on the user's word (a dialog's OK, a file
-  // read into the document) as one step.
+  // read into the document) as one step; what the view's operations had
+  // to say on the way is told as after a command.
   void RunAsStep(FunctionRef<void()> action);
 
   // Undo and Redo; false (nothing changes) during a gesture or with nothing

@@ -41,6 +41,11 @@ void DrawCircle(const Point3D& centre, double radius, const SkeletonSegment& seg
 
 }  // namespace
 
+void SetItemColor(std::uint32_t packed) {
+  const auto channel = [packed](int shift) { return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f; };
+  glColor4f(channel(0), channel(8), channel(16), 1.0f);
+}
+
 void DrawSphereAt(const DocumentState& document, double x, double y, double r) {
   glPushMatrix();
   glEnable(GL_LIGHTING);
@@ -81,9 +86,9 @@ void DrawAxes(const DocumentState& document) {
   glEnable(GL_LIGHTING);
 }
 
-void DrawEdgeInList(const Scene& scene) {
+void DrawEdgeInList(const Scene& scene, const DocumentState& document) {
   glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
-  glColor4f(0.5f, 0.5f, 0.4f, 1.0f);
+  SetItemColor(document.Display.ItemColors.Edge);
   glLineWidth(5.0f);
   for (const ModelObject& object : scene.ObjectList) {
     for (const SkeletonGroup& group : object.Groups) {
@@ -145,7 +150,7 @@ void DrawSkeleton(const Scene& scene, const DocumentState& document) {
       if (selected) {
         glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
       } else {
-        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+        SetItemColor(document.Display.ItemColors.Skeleton);
       }
       glLineWidth(4.0f);
       glBegin(GL_LINES);
@@ -169,7 +174,7 @@ void DrawSkeleton(const Scene& scene, const DocumentState& document) {
       }
 
       // The end spheres lie in the screen plane through the pivot.
-      glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+      SetItemColor(document.Display.ItemColors.ConvPoints);
       for (const Point3D& end : {segment->PointA, segment->PointB}) {
         const Point3D q = Transform(document.Camera.ViewRotation, end);
         DrawSphereAt(document, q.x, q.y, 0.075);

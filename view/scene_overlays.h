@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/document_state.h"
 #include "core/scene.h"
 #include "view/texture_font.h"
@@ -13,10 +15,13 @@ namespace brisel {
 
 inline constexpr int kLabelFontTexture = 1;
 
+// The current colour from a packed RGB of the settings dialog, opaque.
+void SetItemColor(std::uint32_t packed);
+
 // Unit axes from the origin, offset against the pan.
 void DrawAxes(const DocumentState& document);
 // The outline edges of every group of every object.
-void DrawEdgeInList(const Scene& scene);
+void DrawEdgeInList(const Scene& scene, const DocumentState& document);
 // The frames of groups that have one; the selected group's in red.
 void DrawGroupFrames(const Scene& scene, const DocumentState& document);
 // Segments, orientations, optional radius circles and end spheres of the

@@ -222,7 +222,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
     glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
     glLineWidth(3.0f);
     glDisable(GL_LIGHTING);
-    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    SetItemColor(document.Display.ItemColors.EdgePoints);
     const auto& pan = document.Camera.PanOffset;
     glBegin(GL_LINES);
     for (const GroupEdge& segment : document.Sketch.StrokeSegments) {
@@ -256,7 +256,7 @@ void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& docu
     }
   }
   glDisable(GL_LIGHTING);
-  if (display.ShowEdgeInList) DrawEdgeInList(scene);
+  if (display.ShowEdgeInList) DrawEdgeInList(scene, document);
   if (display.ShowGroupFrames) DrawGroupFrames(scene, document);
   if (display.ShowSkeleton) DrawSkeleton(scene, document);
   if (display.ShowTriangles) DrawTriangles(document);
@@ -305,7 +305,7 @@ void SceneRenderer::DrawTransparentPass(const Scene& scene, const DocumentState&
 
   glDisable(GL_LIGHTING);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (display.ShowEdgeInList) DrawEdgeInList(scene);
+  if (display.ShowEdgeInList) DrawEdgeInList(scene, document);
   if (display.ShowSkeleton) DrawSkeleton(scene, document);
   if (display.ShowTriangles) DrawTriangles(document);
   if (display.ShowGroupFrames) DrawGroupFrames(scene, document);

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Operations, ScriptFixtureTest, ::testing::ValuesIn(Fixt
 
 TEST(ScriptFixturesTest, CoverEveryOperation) {
   const std::vector<std::string> names = FixtureScripts();
-  for (const char* operation :
-       {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag", "scaling_keys", "block_shape",
-        "fitting", "parameters", "files", "save", "old_archive", "other_editors", "pick", "no_steps"})
+  for (const char* operation : {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag",
+                                "scaling_keys", "block_shape", "fitting", "parameters", "settings_lod",
+                                "files", "save", "old_archive", "other_editors", "pick", "no_steps"})
     EXPECT_NE(std::find(names.begin(), names.end(), std::string(operation) + ".txt"), names.end())
         << operation;
 }
@@ -176,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"GreyedCommand", "Redraw\n", 1, "x.txt:1: 'Redraw' is greyed"},
         ScriptCase{"FrameworkCommand", "About\n", 1, "x.txt:1: 'About' needs the desktop program"},
         ScriptCase{"NoGroupForParameters", "group-parameters beta=2\n", 1, "x.txt:1: group-parameters: "},
+        ScriptCase{"LodPastTheTrackbar", "lod 101\n", 2, "x.txt:1: the trackbar runs from 0 to 100, got 101"},
+        ScriptCase{"LodWithoutPosition", "lod\n", 2, "x.txt:1: expected a trackbar position"},
+        ScriptCase{"CubeSizeOfNoSize", "settings cube-size=0\n", 2,
+                   "x.txt:1: cube-size takes a positive number, got '0'"},
+        ScriptCase{"AxisNotWhole", "settings axis=1.5\n", 2, "x.txt:1: expected a whole number for axis"},
         ScriptCase{"MissingCheckpoint", "expect same nowhere\n", 1, "x.txt:1: no checkpoint 'nowhere'"},
         ScriptCase{"WrongProfileValues", "stroke ellipse 300 300 100 50\nprofile pieces=4 values=1,2,3\n", 1,
                    "x.txt:2: profile: values= takes 8 numbers for 4 quadratic pieces"},

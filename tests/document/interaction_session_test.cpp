@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "support/recording_framework.h"
 #include "support/recording_surface.h"
@@ -103,6 +105,16 @@ TEST_F(InteractionSessionTest, ShellCommandsAndGreyedCommandsDoNotRun) {
   EXPECT_FALSE(session.RunCommand(kCmdAbout).Handled);
   EXPECT_FALSE(session.CommandState(kCmdEditRedo)->Enabled);
   EXPECT_FALSE(session.RunCommand(kCmdEditRedo).Handled);
+}
+
+TEST_F(InteractionSessionTest, AShellStepIsOneStepAndTellsWhatTheViewHadToSay) {
+  session.RunAsStep([&] {
+    scene.AppendObject();
+    session.View().PendingNotices().Message("said on the way");
+  });
+  EXPECT_EQ(1u, history.UndoCount());
+  EXPECT_EQ(framework.Messages, std::vector<std::string>{"said on the way"});
+  EXPECT_TRUE(session.View().PendingNotices().Empty());
 }
 
 TEST(InteractionSessionLifetime, AGestureCutShortByTheWindowGoingLeavesNoStepOpen) {

@@ -121,6 +121,28 @@ TEST_F(ViewRenderTest, SketchOutlineIsDrawnRedUntilTheOutlineIsDone) {
   EXPECT_EQ(Count(IsRed), 0);
 }
 
+TEST_F(ViewRenderTest, SketchOutlineAndSkeletonTakeTheDocumentsItemColours) {
+  const auto isBlue = [](const Rgb& p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; };
+  const auto isMagenta = [](const Rgb& p) { return p[0] > 200 && p[2] > 200 && p[1] < 60; };
+  document.Display.ItemColors.EdgePoints = 0x00FF0000;
+  document.Display.ItemColors.Skeleton = 0x00FF00FF;
+  view.OnLeftDown(100, 60, kNoKeys);
+  for (const testing::Pixel& p : testing::PixelLine({102, 60}, {170, 60}, 34))
+    view.OnMouseMove(p.X, p.Y, kNoKeys, true, false);
+  Paint();
+  EXPECT_GT(Count(isBlue), 40);
+  EXPECT_EQ(Count(IsRed), 0);
+  EXPECT_EQ(Count(isMagenta), 0);
+
+  document.Sketch.OutlineDone = true;
+  document.Selection.GroupSelection = false;  // the selected group keeps its own colour
+  PolygonizedCapsule(kDefaultObjectColor);
+  document.Display.ShowObjects = false;
+  Paint();
+  EXPECT_GT(Count(isMagenta), 40);
+  EXPECT_EQ(Count(isBlue), 0);
+}
+
 TEST_F(ViewRenderTest, OverlaysNeedAnObject) {
   document.Display.ShowAxes = true;
   document.Display.ShowTriangles = true;

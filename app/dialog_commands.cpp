@@ -1,6 +1,8 @@
 #include "app/dialog_commands.h"
 
+#include "app/drawing_items_dialog.h"
 #include "app/group_parameters_dialog.h"
+#include "document/drawing_items.h"
 #include "editing/group_parameters.h"
 
 namespace brisel {
@@ -8,6 +10,7 @@ namespace brisel {
 std::span<const CommandRow<DialogCommandTarget>> DialogCommandTarget::CommandRows() {
   using Target = DialogCommandTarget;
   static const CommandRow<Target> kRows[] = {
+      {kCmdUserInterface, [](Target& t) { t.EditDrawingItems(); }, AlwaysEnabled<Target>},
       {kCmdGroupParameters, [](Target& t) { t.EditGroupParameters(); },
        [](Target& t) {
          // A group that does not exist or has no segment has nothing to show.
@@ -23,6 +26,15 @@ bool DialogCommandTarget::OnCommand(int id) { return RunCommandRow(CommandRows()
 
 std::optional<CommandUiState> DialogCommandTarget::OnUpdateCommand(int id) {
   return CommandRowState(CommandRows(), *this, id);
+}
+
+void DialogCommandTarget::EditDrawingItems() {
+  Scene& scene = session_.GetScene();
+  DocumentState& state = session_.Document();
+  DrawingItemsValues values = DrawingItemsDialogValues(scene, state);
+  if (!ShowDrawingItemsDialog(&parent_, framework_, values)) return;
+  session_.RunAsStep([&] { ApplyDrawingItems(values, scene, state); });
+  document_.UpdateAllViews();
 }
 
 void DialogCommandTarget::EditGroupParameters() {

@@ -26,6 +26,7 @@ class DialogCommandTarget : public CommandTarget {
 
  private:
   static std::span<const CommandRow<DialogCommandTarget>> CommandRows();
+  void EditDrawingItems();
   void EditGroupParameters();
 
   wxWindow& parent_;

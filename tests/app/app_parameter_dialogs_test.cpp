@@ -226,5 +226,55 @@ TEST_F(ParameterDialogsTest, GroupParametersCancelledChangeNothing) {
     EXPECT_EQ(TheScene().CurrentObject->Segments[i].ModelType, before[i].ModelType);
 }
 
+TEST_F(ParameterDialogsTest, DrawingItemsRefuseACubeSizeOfNoneAndApplyWithoutPolygonizing) {
+  if (ranElsewhere || !Started()) return;
+  SketchObject();
+  const std::size_t vertices = TheScene().CurrentObject->Mesh.Vertices.size();
+  const DocumentState& state = child->Document().State();
+  const float cubeSize = TheScene().CubeSize;
+  const int cubeBounds = TheScene().CubeBounds;
+  WorkDialog(kCmdUserInterface, [&](DialogHand& hand) {
+    EXPECT_EQ(wxGetTopLevelParent(&hand.Grid())->GetLabel().utf8_string(), "Skeleton parameters");
+    std::vector<std::string> rows;
+    for (const InspectorItem* item : hand.Items().VisibleRows()) rows.push_back(item->Label());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Drawing Items", "Axe", "Transparent", "Axes", "Edge-In-List",
+                                              "Skeleton", "Circles", "Conv points", "Objects", "Triangles",
+                                              "Clip plan", "Colors", "Cubes Size", "View Scale"}));
+    hand.Enter("Cubes Size", "-1");
+    EXPECT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Please enter a number between 1.17549e-38 and 3.40282e+38."});
+    EXPECT_EQ(hand.Grid().GetSelection(), hand.Row("Cubes Size"));
+    EXPECT_NE(hand.Editor(), nullptr);
+    hand.Enter("Cubes Size", "0.25");
+    hand.Enter("Axe", "5");
+    hand.Press(wxID_OK);
+  });
+  EXPECT_EQ(TheScene().CubeSize, 0.25f);
+  EXPECT_EQ(TheScene().CubeBounds, 60);
+  EXPECT_EQ(state.Selection.AxisSelector, 2);
+  EXPECT_EQ(TheScene().CurrentObject->Mesh.Vertices.size(), vertices);
+
+  // One step of the history, which keeps the scene's model: the cube
+  // settings come back, what the view draws stays.
+  Choose(kCmdEditUndo);
+  EXPECT_EQ(TheScene().CubeSize, cubeSize);
+  EXPECT_EQ(TheScene().CubeBounds, cubeBounds);
+  EXPECT_EQ(state.Selection.AxisSelector, 2);
+}
+
+TEST_F(ParameterDialogsTest, DrawingItemsCancelledChangeNothing) {
+  if (ranElsewhere || !Started()) return;
+  const float cubeSize = TheScene().CubeSize;
+  const int axis = child->Document().State().Selection.AxisSelector;
+  WorkDialog(kCmdUserInterface, [](DialogHand& hand) {
+    hand.Enter("Cubes Size", "0.125");
+    hand.Enter("Axe", "-1");
+    hand.Press(wxID_CANCEL);
+  });
+  EXPECT_EQ(TheScene().CubeSize, cubeSize);
+  EXPECT_EQ(child->Document().State().Selection.AxisSelector, axis);
+}
+
 }  // namespace
 }  // namespace brisel

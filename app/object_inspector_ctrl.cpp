@@ -120,6 +120,14 @@ ObjectInspectorCtrl::ObjectInspectorCtrl(wxWindow* parent, wxWindowID id, Framew
   Bind(wxEVT_HEADER_CLICK, &ObjectInspectorCtrl::OnHeaderClick, this);
 }
 
+ObjectInspectorCtrl::~ObjectInspectorCtrl() {
+  // The toolkit's grid commits an open editor while it is destroyed, when
+  // this control's items are already gone: close the editor first, unheard.
+  Unbind(wxEVT_PG_CHANGING, &ObjectInspectorCtrl::OnChanging, this);
+  Unbind(wxEVT_PG_CHANGED, &ObjectInspectorCtrl::OnChanged, this);
+  GetGrid()->ClearSelection(false);
+}
+
 InspectorItem& ObjectInspectorCtrl::AddItem(std::unique_ptr<InspectorItem> item) {
   InspectorItem& added = items_.AddItem(std::move(item));
   Rebuild();

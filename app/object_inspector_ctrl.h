@@ -25,6 +25,7 @@ wxDECLARE_EVENT(EVT_OBJECT_INSPECTOR, wxCommandEvent);
 class ObjectInspectorCtrl : public wxPropertyGridManager, public InspectorRows {
  public:
   ObjectInspectorCtrl(wxWindow* parent, wxWindowID id, Framework& framework);
+  ~ObjectInspectorCtrl() override;
 
   InspectorItem& AddItem(std::unique_ptr<InspectorItem> item) override;
   InspectorItem& AddChild(InspectorItem& parent, std::unique_ptr<InspectorItem> child) override;

@@ -163,7 +163,7 @@ TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
 
   wxHeaderCtrl* header = nullptr;
   for (wxWindow* child : grid->GetChildren())
-    if (auto* found = wxDynamicCast(child, wxHeaderCtrl)) header = found;
+    if (auto* found = dynamic_cast<wxHeaderCtrl*>(child)) header = found;
   ASSERT_NE(header, nullptr);
   const auto labels = [this] {
     std::string order;

@@ -98,7 +98,7 @@ class DialogHand {
   const InspectorItemList& Items() const { return dialog_.Grid().Items(); }
 
   void Press(wxWindowID button) {
-    auto* target = wxDynamicCast(dialog_.FindWindow(button), wxButton);
+    auto* target = dynamic_cast<wxButton*>(dialog_.FindWindow(button));
     ASSERT_NE(target, nullptr);
     testing::Pointer pointer(*target);
     const wxSize size = target->GetClientSize();

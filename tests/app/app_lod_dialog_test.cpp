@@ -3,7 +3,6 @@
 // pressed with the real pointer. Needs a display (Xvfb in CI).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
@@ -24,8 +23,8 @@
 #include "app/wx_framework.h"
 #include "app_harness.h"
 #include "core/command_ids.h"
-#include "core/command_table.h"
 #include "document/scene_history.h"
+#include "menu_walk.h"
 
 namespace brisel {
 namespace {
@@ -133,50 +132,10 @@ class AppLodDialogTest : public ::testing::Test {
     return condition();
   }
 
-  void MenuOpened(wxMenuEvent& event) {
-    opened = event.GetMenu();
-    event.Skip();
-  }
-  void MenuHighlighted(wxMenuEvent& event) {
-    highlighted = event.GetMenuId();
-    event.Skip();
-  }
-
-  // Setting > &LOD with the keyboard: F10 opens the menu bar, Right goes on
-  // to the Setting menu, Down to the item and Return chooses it.
+  // Setting > &LOD with the keyboard.
   void OpenFromTheMenu() {
-    wxMenuBar& menuBar = *child->GetMenuBar();
-    wxMenu* setting = menuBar.GetMenu(static_cast<size_t>(menuBar.FindMenu("Setting")));
-    child->Canvas().SetFocus();
-    const wxSize size = child->Canvas().GetClientSize();
-    testing::Pointer(child->Canvas()).MoveTo({size.GetWidth() / 2, size.GetHeight() / 2});
-    for (wxWindow* window : {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(child)}) {
-      window->Bind(wxEVT_MENU_OPEN, &AppLodDialogTest::MenuOpened, this);
-      window->Bind(wxEVT_MENU_HIGHLIGHT, &AppLodDialogTest::MenuHighlighted, this);
-    }
-    wxUIActionSimulator keyboard;
-    opened = nullptr;
-    keyboard.Char(WXK_F10);
-    EXPECT_TRUE(WaitFor([this] { return opened != nullptr; })) << "F10 opened no menu";
-    for (int right = 0; right < 4 && opened != setting; ++right) {
-      opened = nullptr;
-      keyboard.Char(WXK_RIGHT);
-      WaitFor([this] { return opened != nullptr; });
-    }
-    EXPECT_EQ(opened, setting);
-    highlighted = 0;
-    for (int down = 0; down < 6 && highlighted != ToolkitId(kCmdLod); ++down) {
-      const int before = highlighted;
-      keyboard.Char(WXK_DOWN);
-      WaitFor([&] { return highlighted != before; });
-    }
-    EXPECT_EQ(highlighted, ToolkitId(kCmdLod));
-    for (wxWindow* window : {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(child)}) {
-      window->Unbind(wxEVT_MENU_OPEN, &AppLodDialogTest::MenuOpened, this);
-      window->Unbind(wxEVT_MENU_HIGHLIGHT, &AppLodDialogTest::MenuHighlighted, this);
-    }
     const int before = showings;
-    keyboard.Char(WXK_RETURN);
+    testing::ChooseFromMenu(*child, child->Canvas(), "Setting", kCmdLod);
     ASSERT_TRUE(WaitFor([&] { return showings == before + 1; })) << "the dialog did not open";
   }
 
@@ -186,8 +145,6 @@ class AppLodDialogTest : public ::testing::Test {
   std::vector<std::string> messages;
   std::deque<std::string> answers;
   std::function<void(wxDialog&)> inDialog;
-  wxMenu* opened = nullptr;
-  int highlighted = 0;
   int showings = 0;
   int openedAt = -1;
   bool ranElsewhere = false;  // the test's verdict came from its run on a display of its own

@@ -4,8 +4,8 @@
 // stays open, applies on OK as one undo step and changes nothing on Cancel.
 // Needs a display (Xvfb in CI).
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -16,6 +16,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cfolvenrix_app.h"
@@ -27,6 +28,7 @@
 #include "core/command_ids.h"
 #include "core/command_table.h"
 #include "core/scene.h"
+#include "menu_walk.h"
 
 namespace brisel {
 namespace {
@@ -40,13 +42,6 @@ bool WaitFor(const std::function<bool()>& condition) {
     testing::ProcessEvents();
   }
   return condition();
-}
-
-InspectorDialog* OpenInspectorDialog() {
-  for (wxWindow* window : wxTopLevelWindows)
-    if (auto* dialog = dynamic_cast<InspectorDialog*>(window); dialog != nullptr && dialog->IsShown())
-      return dialog;
-  return nullptr;
 }
 
 const InspectorItem* FindItem(std::span<const std::unique_ptr<InspectorItem>> items,
@@ -112,6 +107,28 @@ class DialogHand {
   const std::vector<std::string>& messages_;
 };
 
+// Hands each parameter dialog to `work` once it has initialised, from
+// within its modal loop, while this lives.
+class DialogShown : public wxEventFilter {
+ public:
+  explicit DialogShown(std::function<void(InspectorDialog&)> work) : work_(std::move(work)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~DialogShown() override { wxEvtHandler::RemoveFilter(this); }
+  DialogShown(const DialogShown&) = delete;
+  DialogShown& operator=(const DialogShown&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_INIT_DIALOG)
+      if (auto* dialog = dynamic_cast<InspectorDialog*>(event.GetEventObject()))
+        dialog->CallAfter([this, dialog] { work_(*dialog); });
+    return Event_Skip;
+  }
+
+ private:
+  std::function<void(InspectorDialog&)> work_;
+};
+
 class ParameterDialogsTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
@@ -130,26 +147,35 @@ class ParameterDialogsTest : public testing::DesktopTest {
     return tools.GetToolEnabled(ToolkitId(id));
   }
 
-  // Chooses the command as its menu item or tool does and works its dialog
-  // with `hand` while it is up; a dialog `hand` leaves open is cancelled.
+  // The title of the document window's menu that holds the command; empty
+  // when only a tool does.
+  std::string MenuOf(int id) {
+    wxMenuBar& menuBar = *child->GetMenuBar();
+    for (size_t i = 0; i < menuBar.GetMenuCount(); ++i)
+      if (menuBar.GetMenu(i)->FindItem(ToolkitId(id)) != nullptr)
+        return menuBar.GetMenuLabelText(i).utf8_string();
+    return {};
+  }
+
+  // Chooses the command from its menu item with the real keyboard, or as
+  // its tool does when it has none, and works its dialog with `hand` while
+  // it is up; a dialog `hand` leaves open is cancelled.
   void WorkDialog(int id, const std::function<void(DialogHand&)>& hand) {
     ASSERT_TRUE(Enabled(id)) << id;
     bool shown = false;
-    wxTheApp->CallAfter([&] {
-      InspectorDialog* dialog = nullptr;
-      WaitFor([&] {
-        dialog = OpenInspectorDialog();
-        return dialog != nullptr && dialog->IsShownOnScreen();
-      });
-      if (dialog == nullptr) return;
+    DialogShown whenShown([&](InspectorDialog& dialog) {
+      WaitFor([&] { return dialog.IsShownOnScreen(); });
       shown = true;
-      DialogHand working(*dialog, messages);
+      DialogHand working(dialog, messages);
       hand(working);
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
     });
-    wxCommandEvent event(wxEVT_MENU, ToolkitId(id));
-    event.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(event);
+    if (const std::string menu = MenuOf(id); !menu.empty()) {
+      testing::ChooseFromMenu(*child, child->Canvas(), menu, id);
+      WaitFor([&] { return shown; });
+    } else {
+      Choose(id);
+    }
     testing::ProcessEvents();
     EXPECT_TRUE(shown) << id;
   }

@@ -1,6 +1,7 @@
 #include "document/drawing_items.h"
 
 #include <cmath>
+#include <utility>
 
 namespace brisel {
 namespace {
@@ -13,6 +14,19 @@ std::array<std::uint32_t, 4> ColorsOf(const DrawingItemColors& colors) {
   return {colors.Edge, colors.EdgePoints, colors.Skeleton, colors.ConvPoints};
 }
 
+// The nine flags of the dialog and the display member each mirrors.
+constexpr std::pair<bool DrawingItemsValues::*, bool DisplayState::*> kFlags[] = {
+    {&DrawingItemsValues::Transparent, &DisplayState::Transparent},
+    {&DrawingItemsValues::Axes, &DisplayState::ShowAxes},
+    {&DrawingItemsValues::ClipPlane, &DisplayState::ClipPlane},
+    {&DrawingItemsValues::Circles, &DisplayState::ShowCircles},
+    {&DrawingItemsValues::ConvPoints, &DisplayState::ShowConvPoints},
+    {&DrawingItemsValues::EdgeInList, &DisplayState::ShowEdgeInList},
+    {&DrawingItemsValues::Objects, &DisplayState::ShowObjects},
+    {&DrawingItemsValues::Skeleton, &DisplayState::ShowSkeleton},
+    {&DrawingItemsValues::Triangles, &DisplayState::ShowTriangles},
+};
+
 DrawingItemColors ItemColorsOf(const std::array<std::uint32_t, 4>& colors) {
   return {colors[0], colors[1], colors[2], colors[3]};
 }
@@ -22,15 +36,7 @@ DrawingItemColors ItemColorsOf(const std::array<std::uint32_t, 4>& colors) {
 DrawingItemsValues DrawingItemsDialogValues(const Scene& scene, const DocumentState& document) {
   const DisplayState& display = document.Display;
   DrawingItemsValues values;
-  values.Transparent = display.Transparent;
-  values.Axes = display.ShowAxes;
-  values.ClipPlane = display.ClipPlane;
-  values.Circles = display.ShowCircles;
-  values.ConvPoints = display.ShowConvPoints;
-  values.EdgeInList = display.ShowEdgeInList;
-  values.Objects = display.ShowObjects;
-  values.Skeleton = display.ShowSkeleton;
-  values.Triangles = display.ShowTriangles;
+  for (const auto& [flag, shown] : kFlags) values.*flag = display.*shown;
   values.Axis = document.Selection.AxisSelector;
   values.Colors = ColorsOf(display.ItemColors);
   values.CubeSize = scene.CubeSize;
@@ -40,15 +46,7 @@ DrawingItemsValues DrawingItemsDialogValues(const Scene& scene, const DocumentSt
 
 void ApplyDrawingItems(const DrawingItemsValues& values, Scene& scene, DocumentState& document) {
   DisplayState& display = document.Display;
-  display.Transparent = values.Transparent;
-  display.ShowAxes = values.Axes;
-  display.ClipPlane = values.ClipPlane;
-  display.ShowCircles = values.Circles;
-  display.ShowConvPoints = values.ConvPoints;
-  display.ShowEdgeInList = values.EdgeInList;
-  display.ShowObjects = values.Objects;
-  display.ShowSkeleton = values.Skeleton;
-  display.ShowTriangles = values.Triangles;
+  for (const auto& [flag, shown] : kFlags) display.*shown = values.*flag;
   display.ItemColors = ItemColorsOf(values.Colors);
   document.Selection.AxisSelector = values.Axis % 3;
 

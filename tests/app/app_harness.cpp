@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,17 @@ bool RerunOnPrivateDisplay() {
 std::filesystem::path ApplicationStateHome() { return ApplicationConfigHome() / "state"; }
 
 bool ApplicationStartTried() { return State().Tried; }
+
+void AnswerFileDialogsFrom(CFolvenrixApp& app, std::deque<std::string>& answers) {
+  app.Services().SetFileDialogHook([&answers](const FileDialogRequest&, const std::string&) {
+    std::optional<FileDialogAnswer> answer;
+    if (!answers.empty()) {
+      answer = FileDialogAnswer{answers.front(), 0};
+      answers.pop_front();
+    }
+    return answer;
+  });
+}
 
 CFolvenrixApp* StartApplication(const std::function<void(CFolvenrixApp&)>& beforeInit) {
   Started& started = State();

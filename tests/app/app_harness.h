@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,6 +33,9 @@ namespace testing {
 // before it starts (at the first call only). Null when there is no display
 // to start it on.
 CFolvenrixApp* StartApplication(const std::function<void(CFolvenrixApp&)>& beforeInit = {});
+// The application's file dialogs take the paths of answers in turn, and are
+// cancelled once none is left.
+void AnswerFileDialogsFrom(CFolvenrixApp& app, std::deque<std::string>& answers);
 // True once StartApplication has been called in this process.
 bool ApplicationStartTried();
 // The folder StartApplication gives the application as $XDG_STATE_HOME.

@@ -128,14 +128,7 @@ class AppRoadTest : public ::testing::Test {
     app = testing::StartApplication();
     if (app == nullptr) GTEST_SKIP() << "no display to start the desktop program on";
     app->Services().SetMessageHook([this](const std::string& text) { messages.push_back(text); });
-    app->Services().SetFileDialogHook([this](const FileDialogRequest&, const std::string&) {
-      std::optional<FileDialogAnswer> answer;
-      if (!answers.empty()) {
-        answer = FileDialogAnswer{answers.front(), 0};
-        answers.pop_front();
-      }
-      return answer;
-    });
+    testing::AnswerFileDialogsFrom(*app, answers);
     frame = app->MainFrame();
     ASSERT_NE(frame, nullptr);
     OpenWindow(testing::FreshDocumentWindow(*app));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace brisel {
+
+// Coordinates a model may use, in scene units. Far beyond it the field's sums
+// lose every digit, the lattice indices overflow and Triangle's arithmetic
+// breaks down, so every reader refuses such input instead of going on.
+inline constexpr double kModellingRange = 1e6;
+
+inline bool WithinModellingRange(double value) {
+  return std::isfinite(value) && std::fabs(value) <= kModellingRange;
+}
+
+// The reason a reader gives for a value outside the range; the reader adds
+// where it was ("line 12: ...").
+inline std::string ModellingRangeText(double value) {
+  char text[96];
+  std::snprintf(text, sizeof text, "coordinate %g lies outside the modelling range (-1e6 ... 1e6)", value);
+  return text;
+}
+
+}  // namespace brisel

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "implicit/later_start.h"
 #include "implicit/polygonizer_tables.h"
+#include "implicit/work_limit.h"
 
 namespace brisel {
 namespace {
@@ -22,7 +24,6 @@ using polygonizer_detail::TriangleCase;
 constexpr std::size_t kCornerBuckets = 32768;
 constexpr std::size_t kCentreBuckets = 32768;
 constexpr std::size_t kEdgeBuckets = 65536;
-constexpr int kBisectionSteps = 10;
 constexpr int kStartTries = 10000;
 constexpr double kRangeGrowth = 1.0005;
 constexpr double kNormalStepPerSize = 0.01;
@@ -33,6 +34,9 @@ constexpr std::size_t kFirstVertexCapacity = 10;
 struct AllocationFailure {
   std::size_t Bytes;
 };
+
+// Raised when the walks would visit more cubes than the caller allows.
+struct TooManyCubes {};
 
 // Counts the bytes the polygonizer holds in its tables, cube records and
 // vertex array against the caller's limit.
@@ -133,10 +137,6 @@ LatticeIndex CornerIndex(const LatticeIndex& cube, int n) {
   return {cube.I + ((n >> 2) & 1), cube.J + ((n >> 1) & 1), cube.K + (n & 1)};
 }
 
-Point3D Midpoint(const Point3D& a, const Point3D& b) {
-  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-}
-
 // One call's state.
 class Polygonizer {
  public:
@@ -147,6 +147,8 @@ class Polygonizer {
         delta_(options.Size * kNormalStepPerSize),
         bounds_(options.Bounds),
         near_{options.StartX, options.StartY, options.StartZ},
+        laterStarts_(options.LaterStarts),
+        maxCubes_(options.MaxCubes),
         budget_(options.MemoryLimitBytes),
         cornerValues_(kCornerBuckets, budget_),
         visitedCentres_(kCentreBuckets, budget_),
@@ -158,28 +160,62 @@ class Polygonizer {
     const std::optional<Sample> in = FindPoint(true);
     const std::optional<Sample> out = FindPoint(false);
     if (!in || !out) return "can't find starting point";
-    origin_ = Converge(in->Position, out->Position, in->Value);
+    origin_ = Bisect(function_, in->Position, out->Position, in->Value);
 
     Cube start{{0, 0, 0}, {}};
     for (int n = 0; n < 8; ++n) start.Corners[n] = MakeCorner(CornerIndex(start.Index, n));
-    visitedCentres_.Insert(Hash(start.Index), start.Index, true);
-    PushCube(start);
+    if (!Walk(start)) return "aborted";
 
-    while (!cubes_.empty()) {
-      const Cube cube = PopCube();
-      for (const std::array<int, 4>& tetrahedron : kTetrahedra) {
-        if (!Tetrahedron(cube, tetrahedron)) return "aborted";
-      }
-      for (const CubeFace& face : kCubeFaces) TestFace(cube, face);
+    // Parts of the surface the first walk did not reach, on the same lattice.
+    const LatticeFrame lattice{origin_, size_, bounds_};
+    for (const Point3D& from : DistinctStarts(laterStarts_)) {
+      const std::optional<LatticeCube> found = LaterStartCube(function_, lattice, from);
+      if (!found) continue;
+      const LatticeIndex index{found->I, found->J, found->K};
+      if (visitedCentres_.Find(Hash(index), index) != nullptr) continue;
+      Cube seed{index, {}};
+      for (int n = 0; n < 8; ++n) seed.Corners[n] = MakeCorner(CornerIndex(index, n));
+      if (!Straddles(seed)) continue;
+      if (!Walk(seed)) return "aborted";
     }
     return std::nullopt;
   }
+
+  bool CutAtBounds() const { return cutAtBounds_; }
 
  private:
   struct Sample {
     Point3D Position;
     double Value;
   };
+
+  static bool Straddles(const Cube& cube) {
+    const bool first = IsPositive(cube.Corners[0]);
+    for (const Corner& corner : cube.Corners) {
+      if (IsPositive(corner) != first) return true;
+    }
+    return false;
+  }
+
+  // Continuation from `start`, a cube not visited yet; false when the sink
+  // aborts.
+  bool Walk(const Cube& start) {
+    MarkVisited(start.Index);
+    PushCube(start);
+    while (!cubes_.empty()) {
+      const Cube cube = PopCube();
+      for (const std::array<int, 4>& tetrahedron : kTetrahedra) {
+        if (!Tetrahedron(cube, tetrahedron)) return false;
+      }
+      for (const CubeFace& face : kCubeFaces) TestFace(cube, face);
+    }
+    return true;
+  }
+
+  void MarkVisited(const LatticeIndex& index) {
+    if (++visitedCount_ > maxCubes_) throw TooManyCubes{};
+    visitedCentres_.Insert(Hash(index), index, true);
+  }
 
   double Evaluate(const Point3D& p) const { return function_(p.x, p.y, p.z); }
 
@@ -204,22 +240,6 @@ class Polygonizer {
       range *= kRangeGrowth;
     }
     return std::nullopt;
-  }
-
-  // Bisection between p1 (value v1) and p2 of the other sign. A zero v1 still
-  // makes p1 the positive end.
-  Point3D Converge(const Point3D& p1, const Point3D& p2, double v1) const {
-    Point3D pos = v1 < 0 ? p2 : p1;
-    Point3D neg = v1 < 0 ? p1 : p2;
-    for (int step = 0; step < kBisectionSteps; ++step) {
-      const Point3D middle = Midpoint(pos, neg);
-      if (Evaluate(middle) > 0) {
-        pos = middle;
-      } else {
-        neg = middle;
-      }
-    }
-    return Midpoint(pos, neg);
   }
 
   Corner MakeCorner(const LatticeIndex& index) {
@@ -274,7 +294,7 @@ class Polygonizer {
     const std::size_t bucket = Hash(key.Low) + Hash(key.High);
     if (const int* known = edgeVertices_.Find(bucket, key)) return *known;
 
-    const Point3D p = Converge(u.Position, v.Position, u.Value);
+    const Point3D p = Bisect(function_, u.Position, v.Position, u.Value);
     // Forward differences: the normal points towards increasing values.
     const double f0 = Evaluate(p);
     double nx = function_(p.x + delta_, p.y, p.z) - f0;
@@ -312,10 +332,12 @@ class Polygonizer {
     if (!crossed) return;
 
     const LatticeIndex index{old.Index.I + face.DI, old.Index.J + face.DJ, old.Index.K + face.DK};
-    if (std::abs(index.I) > bounds_ || std::abs(index.J) > bounds_ || std::abs(index.K) > bounds_) return;
-    const std::size_t bucket = Hash(index);
-    if (visitedCentres_.Find(bucket, index) != nullptr) return;
-    visitedCentres_.Insert(bucket, index, true);
+    if (std::abs(index.I) > bounds_ || std::abs(index.J) > bounds_ || std::abs(index.K) > bounds_) {
+      cutAtBounds_ = true;
+      return;
+    }
+    if (visitedCentres_.Find(Hash(index), index) != nullptr) return;
+    MarkVisited(index);
 
     Cube cube{index, {}};
     // Old corner n is new corner n with the axis bit flipped; the new cube's
@@ -331,6 +353,10 @@ class Polygonizer {
   const double delta_;
   const int bounds_;
   const Point3D near_;
+  const std::span<const Point3D> laterStarts_;
+  const long long maxCubes_;
+  long long visitedCount_ = 0;
+  bool cutAtBounds_ = false;
   MemoryBudget budget_;
   ChainedTable<LatticeIndex, double> cornerValues_;
   ChainedTable<LatticeIndex, bool> visitedCentres_;
@@ -344,10 +370,14 @@ class Polygonizer {
 }  // namespace
 
 std::optional<std::string> Polygonize(ImplicitFunction function, const PolygonizeOptions& options,
-                                      TriangleSink sink) {
+                                      TriangleSink sink, bool* cutAtBounds) {
   try {
     Polygonizer polygonizer(function, options, sink);
-    return polygonizer.Run();
+    std::optional<std::string> outcome = polygonizer.Run();
+    if (cutAtBounds != nullptr) *cutAtBounds = polygonizer.CutAtBounds();
+    return outcome;
+  } catch (const TooManyCubes&) {
+    return CubeLimitText(options.MaxCubes);
   } catch (const AllocationFailure& failure) {
     // The caller reports it on the diagnostic output; the program goes on.
     return "can't calloc " + std::to_string(failure.Bytes) + " bytes";

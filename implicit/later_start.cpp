@@ -25,8 +25,10 @@ bool LatticeFrame::Inside(const LatticeCube& cube) const {
 }
 
 Point3D Bisect(ScalarField field, const Point3D& p1, const Point3D& p2, double v1) {
-  Point3D pos = v1 < 0 ? p2 : p1;
-  Point3D neg = v1 < 0 ? p1 : p2;
+  return v1 < 0 ? BisectBetween(field, p2, p1) : BisectBetween(field, p1, p2);
+}
+
+Point3D BisectBetween(ScalarField field, Point3D pos, Point3D neg) {
   for (int step = 0; step < kBisectionSteps; ++step) {
     const Point3D middle{(pos.x + neg.x) / 2, (pos.y + neg.y) / 2, (pos.z + neg.z) / 2};
     if (field(middle.x, middle.y, middle.z) > 0) {
@@ -53,16 +55,16 @@ std::optional<LatticeCube> LaterStartCube(ScalarField field, const LatticeFrame&
   const double first = field(from.x, from.y, from.z);
   const bool firstPositive = first > 0;
   Point3D previous = from;
-  double previousValue = first;
   for (int step = 1;; ++step) {
     const Point3D p{from.x + step * lattice.Size, from.y, from.z};
     if (!lattice.Inside(lattice.CubeHolding(p))) return std::nullopt;
     const double value = field(p.x, p.y, p.z);
     if ((value > 0) != firstPositive) {
-      return lattice.CubeHolding(Bisect(field, previous, p, previousValue));
+      const Point3D surface =
+          firstPositive ? BisectBetween(field, previous, p) : BisectBetween(field, p, previous);
+      return lattice.CubeHolding(surface);
     }
     previous = p;
-    previousValue = value;
   }
 }
 

@@ -32,6 +32,8 @@ struct LatticeFrame {
 // Ten bisection steps between p1 (value v1) and p2 of the other sign; a zero
 // v1 makes p1 the positive end. The midpoint of the last pair.
 Point3D Bisect(ScalarField field, const Point3D& p1, const Point3D& p2, double v1);
+// The same from a point `pos` taken as positive and `neg` as not positive.
+Point3D BisectBetween(ScalarField field, Point3D pos, Point3D neg);
 
 // The start points of the walks after the first: the start points in order,
 // without those equal to an earlier one.

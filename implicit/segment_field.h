@@ -78,13 +78,23 @@ template <class P, class Real>
   return (segment.NormA * ia + segment.NormB * scaled.F1) * segment.Sign;
 }
 
+// Far out along the axis (|t| of about 1e77 and more) the closed form's
+// products m·n overflow and its integrals come out as 0·inf, NaN; the
+// contribution there is far below any rounding, so it is taken as 0. Every
+// finite contribution passes unchanged.
+template <class L, class Real>
+[[gnu::always_inline]] inline Real FiniteFarOut(const Real& contribution) {
+  return L::Select(contribution == contribution, contribution, L::Splat(0.0));
+}
+
 // Contribution to the field sum with the circular section and the usual rule.
 template <class L, class P, class Q, class Real = typename L::Real>
 [[gnu::always_inline]] inline Real CircularContribution(const CircularSegmentOf<P>& segment, const Q& x,
                                                         const Q& y, const Q& z) {
   const SegmentSampleOf<Real> sample = CircularSampleLanes<L>(segment, x, y, z);
   const Real c = 1.0 + segment.Shape.S2 * sample.Rho2;
-  return NormalizedContribution(segment, EvaluateKernelLanes<L>(segment.Shape, sample.T, c, segment.NormMid));
+  return FiniteFarOut<L>(
+      NormalizedContribution(segment, EvaluateKernelLanes<L>(segment.Shape, sample.T, c, segment.NormMid)));
 }
 
 #pragma GCC diagnostic pop
@@ -152,9 +162,8 @@ inline std::optional<double> SectionDistance2(const SkeletonSegment& segment, st
   }
 }
 
-// Contribution to the field sum with the segment's own model and rule.
-inline double FullContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
-                               double y, double z) {
+inline double ModelContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
+                                double y, double z) {
   if (segment.ModelType == kModelCircular) return FastContribution(segment, x, y, z);
   if (!HasAxis(segment)) return 0.0;
   const Point3D d = Point3D{x, y, z} - segment.PointA;
@@ -179,6 +188,13 @@ inline double FullContribution(const SkeletonSegment& segment, std::span<const d
   }
   const EndWeights w = KernelEndWeights(segment, scaled);
   return (segment.NormA * w.IA + segment.NormB * w.IB) * segment.Sign;
+}
+
+// Contribution to the field sum with the segment's own model and rule (0 far
+// out, as for the circular section).
+inline double FullContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
+                               double y, double z) {
+  return FiniteFarOut<ScalarLanes>(ModelContribution(segment, profile, x, y, z));
 }
 
 }  // namespace brisel

@@ -18,7 +18,7 @@ constexpr Subcommand kSubcommands[] = {
      "  --cube-size S    polygonizer cube edge length (default 0.5)\n"
      "  --cube-bounds N  cubes visited at most N from the start cube (default 30, or 15 / S\n"
      "                   to the nearest whole number with --cube-size alone)\n"
-     "  --max-cubes N    refuse, or stop, a polygonization of more cubes (default 16000000)\n"
+     "  --max-cubes N    refuse, or stop, a polygonization of more cubes (default 2000000)\n"
      "  --engine E       reference (the plain polygonizer) or fast (default: the same mesh,\n"
      "                   batched and threaded)\n"
      "  --threads N      threads of the fast engine (default: every core, at most one per four\n"

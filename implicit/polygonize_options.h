@@ -21,9 +21,11 @@ enum class PolygonizerEngine { Reference, Fast };
 // The narrower ones stay available so that tests can compare them.
 enum class LaneKind { Scalar, Sse2, Avx2 };
 
-// About 250 bytes per visited cube in either engine (measured peak memory
-// over cubes on the examples), so this stays below 4 GB.
-inline constexpr long long kDefaultMaxCubes = 16'000'000;
+// A run holds about 1.7 kB per visited cube at its peak in either engine
+// (their tables, the vertices and the mesh they build: measured with
+// `brisel-cli mesh --stats` on fine lattices), so the default keeps a run
+// near 3.5 GB.
+inline constexpr long long kDefaultMaxCubes = 2'000'000;
 
 // How to polygonize. The reference polygonizer reads the lattice and memory
 // fields, the fast engine the threads and lanes as well, and the driver the
@@ -37,7 +39,7 @@ struct PolygonizeOptions {
   // later_start.h); the driver passes the object's later segment starts.
   std::span<const Point3D> LaterStarts;
   // Cubes a run may visit over all its walks; past it the run ends with
-  // CubeLimitText. The default keeps a run's tables to a few gigabytes.
+  // CubeLimitText (work_limit.h).
   long long MaxCubes = kDefaultMaxCubes;
   // Memory the reference polygonizer may hold for its tables; exceeding it
   // ends the run with "can't calloc %d bytes" instead of ending the program.

@@ -194,12 +194,14 @@ TEST(LaterWalksTest, ExamplesGiveTheSameMeshInEveryEngineWithTheLaterStarts) {
     for (const ModelObject& object : scene.ObjectList) {
       if (object.Segments.empty()) continue;
       const std::vector<Point3D> later = LaterStartsOf(object);
-      for (const double size : {0.5, 0.2}) {
-        const PolygonizeOptions options = OptionsFor(object, size, 30, later);
-        const WalkRun expected = RunEngine(object, FieldKind::Fast, options, kEngines[0]);
-        for (const Engine& engine : kEngines)
-          ExpectSameRun(expected, RunEngine(object, FieldKind::Fast, options, engine),
-                        std::string(name) + " " + engine.Name + " size " + std::to_string(size));
+      for (const FieldKind field : kFieldKinds) {
+        for (const double size : {0.5, 0.2}) {
+          const PolygonizeOptions options = OptionsFor(object, size, 30, later);
+          const WalkRun expected = RunEngine(object, field, options, kEngines[0]);
+          for (const Engine& engine : kEngines)
+            ExpectSameRun(expected, RunEngine(object, field, options, engine),
+                          std::string(name) + " " + engine.Name + " size " + std::to_string(size));
+        }
       }
     }
   }

@@ -78,13 +78,17 @@ template <class P, class Real>
   return (segment.NormA * ia + segment.NormB * scaled.F1) * segment.Sign;
 }
 
-// Far out along the axis (|t| of about 1e77 and more) the closed form's
-// products m·n overflow and its integrals come out as 0·inf, NaN; the
-// contribution there is far below any rounding, so it is taken as 0. Every
-// finite contribution passes unchanged.
+// The field from the sum of the contributions: 1 - sum. Far out along a
+// segment's axis (|t| of about 1e77 and more) the closed form's products m·n
+// overflow and that segment's integrals come out as 0·inf, NaN; at such a
+// distance from the model every contribution is far below rounding, so the
+// field is 1 there, as without segments. Every other value passes unchanged;
+// the test is made once per sample, not per segment, to keep it off the
+// field's inner loop.
 template <class L, class Real>
-[[gnu::always_inline]] inline Real FiniteFarOut(const Real& contribution) {
-  return L::Select(contribution == contribution, contribution, L::Splat(0.0));
+[[gnu::always_inline]] inline Real FieldFromSum(const Real& sum) {
+  const Real value = 1.0 - sum;
+  return L::Select(value == value, value, L::Splat(1.0));
 }
 
 // Contribution to the field sum with the circular section and the usual rule.
@@ -93,8 +97,7 @@ template <class L, class P, class Q, class Real = typename L::Real>
                                                         const Q& y, const Q& z) {
   const SegmentSampleOf<Real> sample = CircularSampleLanes<L>(segment, x, y, z);
   const Real c = 1.0 + segment.Shape.S2 * sample.Rho2;
-  return FiniteFarOut<L>(
-      NormalizedContribution(segment, EvaluateKernelLanes<L>(segment.Shape, sample.T, c, segment.NormMid)));
+  return NormalizedContribution(segment, EvaluateKernelLanes<L>(segment.Shape, sample.T, c, segment.NormMid));
 }
 
 #pragma GCC diagnostic pop
@@ -162,8 +165,9 @@ inline std::optional<double> SectionDistance2(const SkeletonSegment& segment, st
   }
 }
 
-inline double ModelContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
-                                double y, double z) {
+// Contribution to the field sum with the segment's own model and rule.
+inline double FullContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
+                               double y, double z) {
   if (segment.ModelType == kModelCircular) return FastContribution(segment, x, y, z);
   if (!HasAxis(segment)) return 0.0;
   const Point3D d = Point3D{x, y, z} - segment.PointA;
@@ -188,13 +192,6 @@ inline double ModelContribution(const SkeletonSegment& segment, std::span<const 
   }
   const EndWeights w = KernelEndWeights(segment, scaled);
   return (segment.NormA * w.IA + segment.NormB * w.IB) * segment.Sign;
-}
-
-// Contribution to the field sum with the segment's own model and rule (0 far
-// out, as for the circular section).
-inline double FullContribution(const SkeletonSegment& segment, std::span<const double> profile, double x,
-                               double y, double z) {
-  return FiniteFarOut<ScalarLanes>(ModelContribution(segment, profile, x, y, z));
 }
 
 }  // namespace brisel

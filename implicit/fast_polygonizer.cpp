@@ -313,9 +313,9 @@ class Engine {
     roots_.push_back(AddCube(*corners[0], 0, 0, 0, {0, 1, 2, 3}));
     if (!FindConnectedCubes()) return;
     const LatticeFrame lattice{{originX_, originY_, originZ_}, size_, bounds_};
-    const auto field = [this](double x, double y, double z) { return Evaluate(x, y, z); };
+    const auto straddles = [this](const LatticeCube& cube) { return Straddles(cube); };
     for (const Point3D& from : DistinctStarts(laterStarts_)) {
-      const std::optional<LatticeCube> found = LaterStartCube(field, lattice, from);
+      const std::optional<LatticeCube> found = LaterStartCube(straddles, lattice, from);
       if (found && AddLaterStart(*found) && !FindConnectedCubes()) return;
     }
     if (task_ != nullptr && task_->Count > published_) Publish();
@@ -337,23 +337,29 @@ class Engine {
     return true;
   }
 
-  // Makes `start` the root of a new walk when no walk has found it and the
-  // surface passes through it (its corners differ in sign, as the reference
-  // tells them).
-  bool AddLaterStart(const LatticeCube& start) {
+  // Whether the cube's corner values differ in sign as the reference tells
+  // them (> 0 or not), its corners evaluated if new.
+  bool Straddles(const LatticeCube& cube) {
     constexpr int kLimit = SparseLattice::kIndexLimit;
-    if (std::abs(start.I) >= kLimit || std::abs(start.J) >= kLimit || std::abs(start.K) >= kLimit)
+    if (std::abs(cube.I) >= kLimit || std::abs(cube.J) >= kLimit || std::abs(cube.K) >= kLimit)
       throw LatticeTooWide{};
     std::array<LatticePoint*, 8> corners;
-    lattice_.Corners(start.I, start.J, start.K, corners);
-    if (corners[0]->Cube != LatticePoint::kNone) return false;
+    lattice_.Corners(cube.I, cube.J, cube.K, corners);
     for (int n = 0; n < 8; ++n)
-      Request(*corners[n], start.I + OffsetI(n), start.J + OffsetJ(n), start.K + OffsetK(n));
+      Request(*corners[n], cube.I + OffsetI(n), cube.J + OffsetJ(n), cube.K + OffsetK(n));
     if (buffers_.RequestTargets.size() > evaluated_) EvaluateRequests(buffers_.RequestTargets.size());
     int positive = 0;
     for (const LatticePoint* corner : corners) positive += corner->Value > 0 ? 1 : 0;
-    if (positive == 0 || positive == 8) return false;
-    roots_.push_back(AddCube(*corners[0], start.I, start.J, start.K, {0, 1, 2, 3}));
+    return positive != 0 && positive != 8;
+  }
+
+  // Makes `start`, a cube the surface passes through, the root of a new walk
+  // unless a walk has found it.
+  bool AddLaterStart(const LatticeCube& start) {
+    LatticePoint& lowest = lattice_.At(start.I, start.J, start.K);
+    if (lowest.Cube != LatticePoint::kNone) return false;
+    // Its corners are in: none is asked for again.
+    roots_.push_back(AddCube(lowest, start.I, start.J, start.K, {0, 1, 2, 3}));
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "implicit/later_start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -8,10 +9,14 @@
 namespace brisel {
 namespace {
 
-constexpr int kBisectionSteps = 10;
+// Indices far beyond any bounds are held here, so that converting and
+// stepping them stays defined.
+constexpr double kFarIndex = 1 << 30;
 
 int IndexOf(double coordinate, double origin, double size) {
-  return static_cast<int>(std::floor((coordinate - origin) / size + 0.5));
+  const double index = std::floor((coordinate - origin) / size + 0.5);
+  if (!(index > -kFarIndex)) return -static_cast<int>(kFarIndex);  // NaN too
+  return static_cast<int>(std::min(index, kFarIndex));
 }
 
 }  // namespace
@@ -24,22 +29,6 @@ bool LatticeFrame::Inside(const LatticeCube& cube) const {
   return std::abs(cube.I) <= Bounds && std::abs(cube.J) <= Bounds && std::abs(cube.K) <= Bounds;
 }
 
-Point3D Bisect(ScalarField field, const Point3D& p1, const Point3D& p2, double v1) {
-  return v1 < 0 ? BisectBetween(field, p2, p1) : BisectBetween(field, p1, p2);
-}
-
-Point3D BisectBetween(ScalarField field, Point3D pos, Point3D neg) {
-  for (int step = 0; step < kBisectionSteps; ++step) {
-    const Point3D middle{(pos.x + neg.x) / 2, (pos.y + neg.y) / 2, (pos.z + neg.z) / 2};
-    if (field(middle.x, middle.y, middle.z) > 0) {
-      pos = middle;
-    } else {
-      neg = middle;
-    }
-  }
-  return {(pos.x + neg.x) / 2, (pos.y + neg.y) / 2, (pos.z + neg.z) / 2};
-}
-
 std::vector<Point3D> DistinctStarts(std::span<const Point3D> starts) {
   std::vector<Point3D> distinct;
   std::set<std::tuple<double, double, double>> seen;
@@ -49,23 +38,12 @@ std::vector<Point3D> DistinctStarts(std::span<const Point3D> starts) {
   return distinct;
 }
 
-std::optional<LatticeCube> LaterStartCube(ScalarField field, const LatticeFrame& lattice,
+std::optional<LatticeCube> LaterStartCube(CubeTest straddles, const LatticeFrame& lattice,
                                           const Point3D& from) {
-  if (!lattice.Inside(lattice.CubeHolding(from))) return std::nullopt;
-  const double first = field(from.x, from.y, from.z);
-  const bool firstPositive = first > 0;
-  Point3D previous = from;
-  for (int step = 1;; ++step) {
-    const Point3D p{from.x + step * lattice.Size, from.y, from.z};
-    if (!lattice.Inside(lattice.CubeHolding(p))) return std::nullopt;
-    const double value = field(p.x, p.y, p.z);
-    if ((value > 0) != firstPositive) {
-      const Point3D surface =
-          firstPositive ? BisectBetween(field, previous, p) : BisectBetween(field, p, previous);
-      return lattice.CubeHolding(surface);
-    }
-    previous = p;
+  for (LatticeCube cube = lattice.CubeHolding(from); lattice.Inside(cube); ++cube.I) {
+    if (straddles(cube)) return cube;
   }
+  return std::nullopt;
 }
 
 }  // namespace brisel

@@ -9,8 +9,6 @@
 
 namespace brisel {
 
-using ScalarField = FunctionRef<double(double, double, double)>;
-
 // A cube of the polygonizer's lattice by its indices; cube (i, j, k) spans
 // origin + ((i - 0.5)·size … (i + 0.5)·size) on x, and so on.
 struct LatticeCube {
@@ -29,24 +27,24 @@ struct LatticeFrame {
   bool Inside(const LatticeCube& cube) const;
 };
 
-// Ten bisection steps between p1 (value v1) and p2 of the other sign; a zero
-// v1 makes p1 the positive end. The midpoint of the last pair.
-Point3D Bisect(ScalarField field, const Point3D& p1, const Point3D& p2, double v1);
-// The same from a point `pos` taken as positive and `neg` as not positive.
-Point3D BisectBetween(ScalarField field, Point3D pos, Point3D neg);
-
 // The start points of the walks after the first: the start points in order,
 // without those equal to an earlier one.
 std::vector<Point3D> DistinctStarts(std::span<const Point3D> starts);
 
-// Where a later walk starts: the cube holding the surface point found by
-// marching from `from` along +x in steps of one cube until the field's sign
-// changes, then bisecting between the last two samples. The march is
-// deterministic and costs at most one sample per cube to the bounds, unlike
-// the first walk's random search (10000 tries per sign), which would be far
-// too slow to repeat for every segment of a large model. The cube is inside
-// the bounds; none when the march leaves them without a sign change.
-std::optional<LatticeCube> LaterStartCube(ScalarField field, const LatticeFrame& lattice,
+// Whether the surface passes through a cube: its corner values (the walk's
+// own, through its corner cache) differ in sign.
+using CubeTest = FunctionRef<bool(const LatticeCube&)>;
+
+// Where a later walk starts: from the cube holding `from`, the cubes along
+// +x in lattice steps up to the bounds, the first the surface passes through.
+// A segment's start lies inside its part, so the march meets the part's
+// surface within about a radius. It is deterministic and costs at most a
+// cube face of corner values per step, where the first walk's random search
+// (10000 tries per sign) would be far too slow to repeat for every segment;
+// and it tests the lattice's own corners, so the cube it gives is one a walk
+// can start from even where a part is hardly thicker than a cube. None when
+// the march leaves the bounds first.
+std::optional<LatticeCube> LaterStartCube(CubeTest straddles, const LatticeFrame& lattice,
                                           const Point3D& from);
 
 }  // namespace brisel

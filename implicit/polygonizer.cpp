@@ -24,6 +24,7 @@ using polygonizer_detail::TriangleCase;
 constexpr std::size_t kCornerBuckets = 32768;
 constexpr std::size_t kCentreBuckets = 32768;
 constexpr std::size_t kEdgeBuckets = 65536;
+constexpr int kBisectionSteps = 10;
 constexpr int kStartTries = 10000;
 constexpr double kRangeGrowth = 1.0005;
 constexpr double kNormalStepPerSize = 0.01;
@@ -137,6 +138,10 @@ LatticeIndex CornerIndex(const LatticeIndex& cube, int n) {
   return {cube.I + ((n >> 2) & 1), cube.J + ((n >> 1) & 1), cube.K + (n & 1)};
 }
 
+Point3D Midpoint(const Point3D& a, const Point3D& b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
+
 // One call's state.
 class Polygonizer {
  public:
@@ -160,7 +165,7 @@ class Polygonizer {
     const std::optional<Sample> in = FindPoint(true);
     const std::optional<Sample> out = FindPoint(false);
     if (!in || !out) return "can't find starting point";
-    origin_ = Bisect(function_, in->Position, out->Position, in->Value);
+    origin_ = Converge(in->Position, out->Position, in->Value);
 
     Cube start{{0, 0, 0}, {}};
     for (int n = 0; n < 8; ++n) start.Corners[n] = MakeCorner(CornerIndex(start.Index, n));
@@ -168,14 +173,16 @@ class Polygonizer {
 
     // Parts of the surface the first walk did not reach, on the same lattice.
     const LatticeFrame lattice{origin_, size_, bounds_};
+    Cube seed{};
+    const auto straddles = [&](const LatticeCube& cube) {
+      seed.Index = {cube.I, cube.J, cube.K};
+      for (int n = 0; n < 8; ++n) seed.Corners[n] = MakeCorner(CornerIndex(seed.Index, n));
+      return Straddles(seed);
+    };
     for (const Point3D& from : DistinctStarts(laterStarts_)) {
-      const std::optional<LatticeCube> found = LaterStartCube(function_, lattice, from);
-      if (!found) continue;
-      const LatticeIndex index{found->I, found->J, found->K};
-      if (visitedCentres_.Find(Hash(index), index) != nullptr) continue;
-      Cube seed{index, {}};
-      for (int n = 0; n < 8; ++n) seed.Corners[n] = MakeCorner(CornerIndex(index, n));
-      if (!Straddles(seed)) continue;
+      // A walk that reached the part already visited the cube.
+      if (!LaterStartCube(straddles, lattice, from)) continue;
+      if (visitedCentres_.Find(Hash(seed.Index), seed.Index) != nullptr) continue;
       if (!Walk(seed)) return "aborted";
     }
     return std::nullopt;
@@ -242,6 +249,22 @@ class Polygonizer {
     return std::nullopt;
   }
 
+  // Bisection between p1 (value v1) and p2 of the other sign. A zero v1 still
+  // makes p1 the positive end.
+  Point3D Converge(const Point3D& p1, const Point3D& p2, double v1) const {
+    Point3D pos = v1 < 0 ? p2 : p1;
+    Point3D neg = v1 < 0 ? p1 : p2;
+    for (int step = 0; step < kBisectionSteps; ++step) {
+      const Point3D middle = Midpoint(pos, neg);
+      if (Evaluate(middle) > 0) {
+        pos = middle;
+      } else {
+        neg = middle;
+      }
+    }
+    return Midpoint(pos, neg);
+  }
+
   Corner MakeCorner(const LatticeIndex& index) {
     const Point3D position{origin_.x + (index.I - 0.5) * size_, origin_.y + (index.J - 0.5) * size_,
                            origin_.z + (index.K - 0.5) * size_};
@@ -294,7 +317,7 @@ class Polygonizer {
     const std::size_t bucket = Hash(key.Low) + Hash(key.High);
     if (const int* known = edgeVertices_.Find(bucket, key)) return *known;
 
-    const Point3D p = Bisect(function_, u.Position, v.Position, u.Value);
+    const Point3D p = Converge(u.Position, v.Position, u.Value);
     // Forward differences: the normal points towards increasing values.
     const double f0 = Evaluate(p);
     double nx = function_(p.x + delta_, p.y, p.z) - f0;

@@ -146,6 +146,12 @@ std::vector<PartsCase> PartsCases() {
        ObjectOf({testing::UnitCapsule(), MakeSegment({0, 5, 0}, {0, 7, 0}, 0.5, 0.5),
                  MakeSegment({0, 5, 0}, {0, 5, 2}, 0.5, 0.5), MakeSegment({0, 0, -6}, {1, 0, -6}, 0.7, 0.7)}),
        3},
+      // Its start's cube and the cube where the march meets its surface have
+      // every corner outside: a thin bar at cube size 0.5.
+      {"thin part apart",
+       ObjectOf({testing::UnitCapsule(), MakeSegment({6.05, 0.1, 0.1}, {6.7, 0.1, 0.1}, 0.3, 0.34),
+                 MakeSegment({6.7, 0.1, 0.1}, {7.3, 0.1, 0.1}, 0.34, 0.3)}),
+       2},
       // Cube size 0.5 and bounds 30: the lattice ends about 15 from the start.
       {"part beyond the bounds",
        ObjectOf({testing::UnitCapsule(), MakeSegment({40, 0, 0}, {42, 0, 0}, 0.5, 0.5)}), 1},
@@ -271,34 +277,45 @@ TEST(LaterWalksTest, TheCubeEstimateCoversTheCubesTheExamplesVisit) {
   EXPECT_EQ(EstimateCubes(ModelObject{}, 0.5, 30), 0);
 }
 
-TEST(LaterStartTest, MarchesAlongXToTheSurfaceAndStaysInTheBounds) {
-  // A ball of radius 1 around (3, 0, 0): negative inside.
-  auto ball = [](double x, double y, double z) { return std::sqrt((x - 3) * (x - 3) + y * y + z * z) - 1.0; };
+TEST(LaterStartTest, MarchesAlongXToTheFirstCubeTheSurfaceCrossesInTheBounds) {
+  // A ball of radius 1 around (3, 0, 0), told by the signs at the cube corners.
   const LatticeFrame lattice{{0.1, 0.05, -0.02}, 0.25, 30};
+  auto ball = [](double x, double y, double z) { return std::sqrt((x - 3) * (x - 3) + y * y + z * z) - 1.0; };
+  auto straddles = [&](const LatticeCube& cube) {
+    int positive = 0;
+    for (int n = 0; n < 8; ++n) {
+      const double x = lattice.Origin.x + (cube.I + ((n >> 2) & 1) - 0.5) * lattice.Size;
+      const double y = lattice.Origin.y + (cube.J + ((n >> 1) & 1) - 0.5) * lattice.Size;
+      const double z = lattice.Origin.z + (cube.K + (n & 1) - 0.5) * lattice.Size;
+      positive += ball(x, y, z) > 0 ? 1 : 0;
+    }
+    return positive != 0 && positive != 8;
+  };
   struct Case {
     const char* Name;
     Point3D From;
     bool Found;
+    double Surface;  // where the march meets it
   };
   const Case cases[] = {
-      {"from the centre", {3, 0, 0}, true},     // inside: the far side at x = 4
-      {"from the left", {0, 0, 0}, true},       // outside: the near side at x = 2
-      {"beside the ball", {0, 3, 0}, false},    // the march passes it by
-      {"outside the bounds", {9, 0, 0}, false}  // cube 36 is beyond 30
+      {"from the centre", {3, 0, 0}, true, 4.0},           {"from the left", {0, 0, 0}, true, 2.0},
+      {"beside the ball", {0, 3, 0}, false, 0.0},     // the march passes it by
+      {"outside the bounds", {9, 0, 0}, false, 0.0},  // cube 36 is beyond 30
+      {"far beyond any index", {1e300, 0, 0}, false, 0.0},
   };
   for (const Case& c : cases) {
-    const std::optional<LatticeCube> cube = LaterStartCube(ball, lattice, c.From);
+    const std::optional<LatticeCube> cube = LaterStartCube(straddles, lattice, c.From);
     ASSERT_EQ(cube.has_value(), c.Found) << c.Name;
     if (!cube) continue;
+    const LatticeCube first = lattice.CubeHolding(c.From);
     EXPECT_TRUE(lattice.Inside(*cube)) << c.Name;
-    EXPECT_EQ(cube->J, lattice.CubeHolding(c.From).J) << c.Name;
-    EXPECT_EQ(cube->K, lattice.CubeHolding(c.From).K) << c.Name;
-    // The cube's x range holds the surface point it was found for.
-    const double low = lattice.Origin.x + (cube->I - 0.5) * lattice.Size;
-    const double high = low + lattice.Size;
-    const double surface = c.From.x < 2 ? 2.0 : 4.0;
-    EXPECT_LE(low, surface + lattice.Size / 1024) << c.Name;
-    EXPECT_GE(high, surface - lattice.Size / 1024) << c.Name;
+    EXPECT_TRUE(straddles(*cube)) << c.Name;
+    EXPECT_EQ(cube->J, first.J) << c.Name;
+    EXPECT_EQ(cube->K, first.K) << c.Name;
+    for (LatticeCube before = first; before.I < cube->I; ++before.I)
+      EXPECT_FALSE(straddles(before)) << c.Name;
+    // Off the axis the corners leave the ball a little before it ends.
+    EXPECT_NEAR(lattice.Origin.x + cube->I * lattice.Size, c.Surface, lattice.Size) << c.Name;
   }
 }
 

@@ -6,6 +6,7 @@
 //   batched/MODEL/SIZE/FIELD/threads:N     the engine's samples in one tight batched loop
 //   dense/MODEL/SIZE/FIELD/threads:N       the dense lattice of the mesh's bounding box
 //   example/MODEL/SIZE/FIELD               every object, as File Open polygonizes them
+//   parts/LAYOUT/PIECES/ENGINE             an object in pieces apart, or joined (later walks)
 //
 // Each reports the field evaluations of one run, evaluations per second and
 // segment-sample pairs per second; --benchmark_format=json gives a file to
@@ -25,6 +26,7 @@
 
 #include "bench/example_meshes.h"
 #include "bench/generated_model.h"
+#include "bench/parts_apart.h"
 #include "bench/polygonize_cases.h"
 #include "bench/polygonize_table.h"
 #include "implicit/fast/fast_worker_pool.h"
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   Register("batched", Batched, true);
   Register("dense", Dense, true);
   RegisterExampleMeshBenchmarks();
+  RegisterPartsApartBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

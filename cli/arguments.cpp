@@ -47,15 +47,20 @@ std::optional<double> ParseDouble(const std::string& text) {
   return value;
 }
 
-std::optional<int> ParseInt(const std::string& text) {
+std::optional<long long> ParseLongLong(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || value < std::numeric_limits<int>::min() ||
-      value > std::numeric_limits<int>::max())
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+  const std::optional<long long> value = ParseLongLong(text);
+  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
     return std::nullopt;
-  return static_cast<int>(value);
+  return static_cast<int>(*value);
 }
 
 }  // namespace brisel::cli

@@ -30,5 +30,6 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, co
 // Whole-string numbers only; none for anything else or a non-finite value.
 std::optional<double> ParseDouble(const std::string& text);
 std::optional<int> ParseInt(const std::string& text);
+std::optional<long long> ParseLongLong(const std::string& text);
 
 }  // namespace brisel::cli

@@ -12,17 +12,21 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"mesh", "polygonize a model and write its meshes as OBJ",
      "usage: brisel-cli mesh MODEL.skt -o OUT.obj [--full-field] [--cube-size S] [--cube-bounds N]\n"
-     "                       [--engine reference|fast] [--threads N] [--stats]\n"
+     "                       [--engine reference|fast] [--threads N] [--max-cubes N] [--stats]\n"
      "  Loads the model as File Open does (every object polygonized) and writes all meshes.\n"
      "  --full-field     evaluate every cross-section model (default: fast circular field)\n"
      "  --cube-size S    polygonizer cube edge length (default 0.5)\n"
-     "  --cube-bounds N  cubes visited at most N from the start cube (default 30)\n"
+     "  --cube-bounds N  cubes visited at most N from the start cube (default 30, or 15 / S\n"
+     "                   to the nearest whole number with --cube-size alone)\n"
+     "  --max-cubes N    refuse, or stop, a polygonization of more cubes (default 2000000)\n"
      "  --engine E       reference (the plain polygonizer) or fast (default: the same mesh,\n"
      "                   batched and threaded)\n"
      "  --threads N      threads of the fast engine (default: every core, at most one per four\n"
      "                   segments)\n"
      "  --stats          print field evaluations, cubes (fast engine), vertices, triangles, milliseconds\n"
-     "                   and peak memory\n",
+     "                   and peak memory\n"
+     "  Exit status 3: the OBJ was written, but a surface is open where the bounds cut it;\n"
+     "  4: no object has a surface, nothing is written.\n",
      RunMesh},
     {"field", "print the field of the current object at a point",
      "usage: brisel-cli field MODEL.skt X Y Z [--full-field]\n"

@@ -1,6 +1,9 @@
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "cli/arguments.h"
@@ -12,13 +15,39 @@
 #include "implicit/polygonization_driver.h"
 
 namespace brisel::cli {
+namespace {
+
+// Beyond the common exit statuses: the OBJ was written, but a surface is
+// open where the polygonizer's bounds cut it; or no object gave a triangle
+// and nothing was written.
+constexpr int kExitSurfaceCut = 3;
+constexpr int kExitNoSurface = 4;
+
+// --cube-size alone sets the bounds to this span over the size, to the
+// nearest whole number, as the settings dialog does.
+constexpr double kBoundsSpan = 15.0;
+
+int BoundsForSize(float size) {
+  const double bounds = std::round(kBoundsSpan / static_cast<double>(size));
+  return static_cast<int>(std::min(bounds, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+std::size_t TriangleCount(const Scene& scene) {
+  std::size_t indices = 0;
+  for (const ModelObject& object : scene.ObjectList) indices += object.Mesh.Indices.size();
+  return indices / 3;
+}
+
+}  // namespace
 
 int RunMesh(const std::vector<std::string>& args) {
   const Subcommand& command = FindSubcommand("mesh");
   std::string error;
-  const std::optional<Arguments> parsed = ParseArguments(
-      args, {{"-o", "--cube-size", "--cube-bounds", "--engine", "--threads"}, {"--full-field", "--stats"}},
-      error);
+  const std::optional<Arguments> parsed =
+      ParseArguments(args,
+                     {{"-o", "--cube-size", "--cube-bounds", "--engine", "--threads", "--max-cubes"},
+                      {"--full-field", "--stats"}},
+                     error);
   if (!parsed) return UsageError(command, error);
   if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
@@ -28,6 +57,7 @@ int RunMesh(const std::vector<std::string>& args) {
     const std::optional<double> value = ParseDouble(size->second);
     if (!value || *value <= 0.0) return UsageError(command, "--cube-size needs a positive number");
     scene.CubeSize = static_cast<float>(*value);
+    scene.CubeBounds = BoundsForSize(scene.CubeSize);
   }
   if (auto bounds = parsed->Values.find("--cube-bounds"); bounds != parsed->Values.end()) {
     const std::optional<int> value = ParseInt(bounds->second);
@@ -49,6 +79,11 @@ int RunMesh(const std::vector<std::string>& args) {
     if (!value || *value < 1) return UsageError(command, "--threads needs a positive integer");
     options.Threads = *value;
   }
+  if (auto limit = parsed->Values.find("--max-cubes"); limit != parsed->Values.end()) {
+    const std::optional<long long> value = ParseLongLong(limit->second);
+    if (!value || *value < 1) return UsageError(command, "--max-cubes needs a positive integer");
+    options.MaxCubes = *value;
+  }
   const bool stats = parsed->Has("--stats");
 
   DocumentState document;
@@ -56,7 +91,7 @@ int RunMesh(const std::vector<std::string>& args) {
   if (!LoadModelOrReport(parsed->Positional[0], scene, document)) return kExitFileError;
   ConsoleFramework framework;
   Notices notices;
-  RunPostLoadStep(scene, document, notices, framework, options, stats ? &figures : nullptr);
+  RunPostLoadStep(scene, document, notices, framework, options, &figures);
   framework.Tell(notices);
   if (stats) {
     rusage usage{};
@@ -72,12 +107,16 @@ int RunMesh(const std::vector<std::string>& args) {
   }
 
   const std::string& out = parsed->Values.at("-o");
+  if (TriangleCount(scene) == 0) {
+    std::fprintf(stderr, "no object has a surface: %s not written\n", out.c_str());
+    return kExitNoSurface;
+  }
   if (const int failure = WriteObj(out, scene); failure != 0) {
     std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, out, failure).c_str());
     return kExitFileError;
   }
   std::fprintf(stderr, "wrote %s\n", out.c_str());
-  return kExitOk;
+  return figures.CutAtBounds ? kExitSurfaceCut : kExitOk;
 }
 
 }  // namespace brisel::cli

@@ -9,13 +9,13 @@ double FullField(const ModelObject& object, double x, double y, double z) {
   for (const SkeletonSegment& segment : object.Segments) {
     sum += FullContribution(segment, SegmentProfile(object, segment), x, y, z);
   }
-  return 1.0 - sum;
+  return FieldFromSum<ScalarLanes>(sum);
 }
 
 double FastField(const ModelObject& object, double x, double y, double z) {
   double sum = 0.0;
   for (const SkeletonSegment& segment : object.Segments) sum += FastContribution(segment, x, y, z);
-  return 1.0 - sum;
+  return FieldFromSum<ScalarLanes>(sum);
 }
 
 EndWeights SegmentWeights(const SkeletonSegment& segment, const Point3D& point) {

@@ -18,7 +18,9 @@
 #include "implicit/fast/sparse_lattice.h"
 #include "implicit/fast/start_search.h"
 #include "implicit/fast/vertex_tasks.h"
+#include "implicit/later_start.h"
 #include "implicit/polygonizer_tables.h"
+#include "implicit/work_limit.h"
 
 namespace brisel::fast {
 namespace {
@@ -43,6 +45,8 @@ constexpr std::size_t kTrianglesPerCheck = 4096;
 constexpr std::size_t kPrefetchAhead = 16;
 
 struct LatticeTooWide {};
+// The walks would visit more cubes than the caller allows.
+struct TooManyCubes {};
 
 // The default number of threads: the lattice work runs on one thread and
 // costs about as much per cube as a few segments' share of the cube's
@@ -168,6 +172,8 @@ class Engine {
         nearX_(options.StartX),
         nearY_(options.StartY),
         nearZ_(options.StartZ),
+        laterStarts_(options.LaterStarts),
+        maxCubes_(options.MaxCubes),
         progress_(interrupter) {
     std::swap(buffers_, RunBuffers::Kept());
     buffers_.Clear();
@@ -285,6 +291,7 @@ class Engine {
   // A new cube found through `face` of a cube looked at (or the start
   // cube), with the corners the two cubes do not share asked for.
   std::int32_t AddCube(LatticePoint& lowest, int i, int j, int k, const std::array<int, 4>& farCorners) {
+    if (static_cast<long long>(buffers_.Cubes.size()) >= maxCubes_) throw TooManyCubes{};
     const auto index = static_cast<std::int32_t>(buffers_.Cubes.size());
     buffers_.Lowest.push_back(&lowest);
     lowest.Cube = index;
@@ -296,13 +303,27 @@ class Engine {
     return index;
   }
 
-  // The cubes in the order found (breadth first from the start cube), each
-  // once the values of its corners are in.
+  // The cubes in the order found (breadth first from the start cube, then
+  // from each later start whose cube is new), each once the values of its
+  // corners are in.
   void FindCubes() {
     std::array<LatticePoint*, 8> corners;
     lattice_.Corners(0, 0, 0, corners);
     for (int n = 4; n < 8; ++n) Request(*corners[n], OffsetI(n), OffsetJ(n), OffsetK(n));
-    AddCube(*corners[0], 0, 0, 0, {0, 1, 2, 3});
+    roots_.push_back(AddCube(*corners[0], 0, 0, 0, {0, 1, 2, 3}));
+    if (!FindConnectedCubes()) return;
+    const LatticeFrame lattice{{originX_, originY_, originZ_}, size_, bounds_};
+    const auto straddles = [this](const LatticeCube& cube) { return Straddles(cube); };
+    for (const Point3D& from : DistinctStarts(laterStarts_)) {
+      const std::optional<LatticeCube> found = LaterStartCube(straddles, lattice, from);
+      if (found && AddLaterStart(*found) && !FindConnectedCubes()) return;
+    }
+    if (task_ != nullptr && task_->Count > published_) Publish();
+  }
+
+  // Looks at the cubes found and not looked at yet, finding their
+  // neighbours in turn; false when cancelled.
+  bool FindConnectedCubes() {
     for (; lookedAt_ < buffers_.Cubes.size(); ++lookedAt_) {
       const std::size_t needed = buffers_.ReadyAt[lookedAt_];
       if (needed > evaluated_) {
@@ -310,10 +331,36 @@ class Engine {
         // Early on there are few vertices: threads that wait get what there is.
         if (task_ != nullptr && task_->Count > published_ && queue_.Waiting()) Publish();
       }
-      if (lookedAt_ % kCubesPerCheck == 0 && Checkpoint()) return;
+      if (lookedAt_ % kCubesPerCheck == 0 && Checkpoint()) return false;
       LookAt(lookedAt_);
     }
-    if (task_ != nullptr && task_->Count > published_) Publish();
+    return true;
+  }
+
+  // Whether the cube's corner values differ in sign as the reference tells
+  // them (> 0 or not), its corners evaluated if new.
+  bool Straddles(const LatticeCube& cube) {
+    constexpr int kLimit = SparseLattice::kIndexLimit;
+    if (std::abs(cube.I) >= kLimit || std::abs(cube.J) >= kLimit || std::abs(cube.K) >= kLimit)
+      throw LatticeTooWide{};
+    std::array<LatticePoint*, 8> corners;
+    lattice_.Corners(cube.I, cube.J, cube.K, corners);
+    for (int n = 0; n < 8; ++n)
+      Request(*corners[n], cube.I + OffsetI(n), cube.J + OffsetJ(n), cube.K + OffsetK(n));
+    if (buffers_.RequestTargets.size() > evaluated_) EvaluateRequests(buffers_.RequestTargets.size());
+    int positive = 0;
+    for (const LatticePoint* corner : corners) positive += corner->Value > 0 ? 1 : 0;
+    return positive != 0 && positive != 8;
+  }
+
+  // Makes `start`, a cube the surface passes through, the root of a new walk
+  // unless a walk has found it.
+  bool AddLaterStart(const LatticeCube& start) {
+    LatticePoint& lowest = lattice_.At(start.I, start.J, start.K);
+    if (lowest.Cube != LatticePoint::kNone) return false;
+    // Its corners are in: none is asked for again.
+    roots_.push_back(AddCube(lowest, start.I, start.J, start.K, {0, 1, 2, 3}));
+    return true;
   }
 
   // Signs, vertex sources and neighbours of one cube whose corner values
@@ -355,7 +402,10 @@ class Engine {
   std::int32_t Neighbour(int i, int j, int k, const CubeFace& face,
                          const std::array<LatticePoint*, 8>& corners) {
     const int ni = i + face.DI, nj = j + face.DJ, nk = k + face.DK;
-    if (std::abs(ni) > bounds_ || std::abs(nj) > bounds_ || std::abs(nk) > bounds_) return -1;
+    if (std::abs(ni) > bounds_ || std::abs(nj) > bounds_ || std::abs(nk) > bounds_) {
+      cutAtBounds_ = true;
+      return -1;
+    }
     constexpr int kLimit = SparseLattice::kIndexLimit;
     if (std::abs(ni) >= kLimit || std::abs(nj) >= kLimit || std::abs(nk) >= kLimit) throw LatticeTooWide{};
     // Behind a face on the far side of an axis, the neighbour's lowest corner
@@ -402,7 +452,6 @@ class Engine {
   // front, and the unpredictable choices are made without branches.
   void Replay() {
     RunBuffers& b = buffers_;
-    const auto lateBase = static_cast<std::size_t>(taskCount_);
     const auto vertices = static_cast<std::size_t>(taskCount_ + lateCount_);
     b.Numbers.assign(vertices, -1);
     // One more: numbering writes the next place whether or not it is used.
@@ -410,17 +459,27 @@ class Engine {
     b.LateVertices.resize(static_cast<std::size_t>(lateCount_));
     // One more than the cubes: the last entry takes the marks of absent
     // neighbours.
+    b.Pushed.assign(b.Cubes.size() + 1, 0);
+    b.Stack.resize(b.Cubes.size() + 1);
+    std::size_t top = 0;
+    std::size_t walked = 0;
+    for (const std::int32_t root : roots_) {
+      b.Pushed[static_cast<std::size_t>(root)] = 1;
+      b.Stack[top++] = root;
+      if (!ReplayWalk(top, walked)) return;
+    }
+  }
+
+  // One walk of the replay, from the cube on the stack until the stack is
+  // empty; false when cancelled.
+  bool ReplayWalk(std::size_t& top, std::size_t& walked) {
+    RunBuffers& b = buffers_;
     const std::size_t absent = b.Cubes.size();
-    b.Pushed.assign(absent + 1, 0);
-    b.Stack.resize(absent + 1);
     std::int32_t* const stack = b.Stack.data();
     std::uint8_t* const pushed = b.Pushed.data();
     std::int32_t* const numbers = b.Numbers.data();
     std::int32_t* const order = b.Order.data();
-    std::size_t top = 0;
-    pushed[0] = 1;
-    stack[top++] = 0;
-    std::size_t walked = 0;
+    const auto lateBase = static_cast<std::size_t>(taskCount_);
     while (top > 0) {
       const CubeRecord& cube = b.Cubes[static_cast<std::size_t>(stack[--top])];
       const std::int32_t* sources = b.EdgeSources.data() + cube.FirstEdge;
@@ -456,8 +515,9 @@ class Engine {
         b.Triangles.push_back(
             {numbered[edges[0]], numbered[edges[1]], numbered[edges[2]], made[plan.EdgesMet[t] - 1]});
       }
-      if (++walked % kCubesPerCheck == 0 && Checkpoint()) return;
+      if (++walked % kCubesPerCheck == 0 && Checkpoint()) return false;
     }
+    return true;
   }
 
   // The vertex of an edge with a zero-valued corner: u is the positive end
@@ -511,6 +571,7 @@ class Engine {
     figures.Cubes = static_cast<long long>(buffers_.Cubes.size());
     figures.Vertices = vertices;
     figures.Triangles = static_cast<long long>(buffers_.Triangles.size());
+    figures.CutAtBounds = cutAtBounds_;
     figures.PeakBytes = lattice_.Bytes() + tasks_.size() * sizeof(VertexTask) + buffers_.Bytes() +
                         static_cast<std::size_t>(vertices) * sizeof(PolygonizerVertex);
   }
@@ -568,6 +629,8 @@ class Engine {
   const double delta_;
   const int bounds_;
   const double nearX_, nearY_, nearZ_;
+  const std::span<const Point3D> laterStarts_;
+  const long long maxCubes_;
   ProgressReport progress_;
   std::uint32_t randomState_ = 1;
   double originX_ = 0.0, originY_ = 0.0, originZ_ = 0.0;
@@ -585,8 +648,10 @@ class Engine {
   std::atomic<long long> doneVertices_{0};
   long long startEvaluations_ = 0;
   long long cornerEvaluations_ = 0;
-  std::size_t lookedAt_ = 0;   // cubes looked at so far
-  std::size_t evaluated_ = 0;  // requests evaluated so far
+  std::size_t lookedAt_ = 0;         // cubes looked at so far
+  std::size_t evaluated_ = 0;        // requests evaluated so far
+  std::vector<std::int32_t> roots_;  // the first cube of each walk, in order
+  bool cutAtBounds_ = false;
   bool cancelled_ = false;
   bool finished_ = false;             // Run returned
   std::atomic<bool> stopped_{false};  // the outcome is known: no more vertices needed
@@ -617,14 +682,16 @@ std::optional<std::string> ReferencePolygonize(const ModelObject& object, FieldK
     vertices = made.Items.size();
     return sink(i1, i2, i3, made);
   };
-  std::optional<std::string> error = field == FieldKind::Full ? Polygonize(fullField, options, counted)
-                                                              : Polygonize(fastField, options, counted);
+  bool cut = false;
+  std::optional<std::string> error = field == FieldKind::Full ? Polygonize(fullField, options, counted, &cut)
+                                                              : Polygonize(fastField, options, counted, &cut);
   if (figures != nullptr) {
     figures->Evaluations = evaluations;
     figures->Cubes = 0;
     figures->Vertices = static_cast<long long>(vertices);
     figures->Triangles = triangles;
     figures->PeakBytes = 0;
+    figures->CutAtBounds = cut;
   }
   return error;
 }
@@ -639,6 +706,8 @@ std::optional<std::string> FastPolygonize(const ModelObject& object, FieldKind f
   try {
     fast::Engine engine(object, field, options, interrupter, figures);
     return engine.Run(sink, sinkReached);
+  } catch (const fast::TooManyCubes&) {
+    return CubeLimitText(options.MaxCubes);
   } catch (const fast::LatticeTooWide&) {
   } catch (const std::bad_alloc&) {
     // Out of memory in the sink: it goes to the caller, as from the

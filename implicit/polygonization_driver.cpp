@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "implicit/fast_polygonizer.h"
 #include "implicit/polygonizer.h"
+#include "implicit/work_limit.h"
 
 namespace brisel {
 namespace {
@@ -77,18 +79,25 @@ void PolygonizeObject(Scene& scene, FieldKind field, Notices& notices, ProgressS
   run.StartX = start.x;
   run.StartY = start.y;
   run.StartZ = start.z;
+  // Parts of the object apart from the first segment's are reached from the
+  // later segments' starts.
+  std::vector<Point3D> laterStarts;
+  for (std::size_t s = 1; s < object->Segments.size(); ++s) laterStarts.push_back(object->Segments[s].PointA);
+  run.LaterStarts = laterStarts;
 
   PolygonizeFigures counts;
-  PolygonizeFigures* const counted = figures != nullptr ? &counts : nullptr;
   const Stopwatch stopwatch;
   std::optional<std::string> error;
-  {
+  if (const long long estimate = EstimateCubes(*object, run.Size, run.Bounds); estimate > run.MaxCubes) {
+    error = CubeEstimateText(estimate, run.MaxCubes);
+  } else {
     // The progress display is gone before any message is shown.
     const std::unique_ptr<Interrupter> interrupter = progress.StartProgress(kProgressTitle);
     error = run.Engine == PolygonizerEngine::Reference
-                ? ReferencePolygonize(*object, field, run, meshSink, interrupter.get(), counted)
-                : FastPolygonize(*object, field, run, meshSink, interrupter.get(), counted);
+                ? ReferencePolygonize(*object, field, run, meshSink, interrupter.get(), &counts)
+                : FastPolygonize(*object, field, run, meshSink, interrupter.get(), &counts);
   }
+  const bool cut = !error && counts.CutAtBounds;
   if (figures != nullptr) {
     figures->Evaluations += counts.Evaluations;
     figures->Cubes += counts.Cubes;
@@ -96,6 +105,7 @@ void PolygonizeObject(Scene& scene, FieldKind field, Notices& notices, ProgressS
     figures->Milliseconds += 1000.0 * stopwatch.Seconds();
     figures->Triangles += triangleCount;
     figures->Vertices += error ? 0 : static_cast<long long>(mesh.Vertices.size());
+    figures->CutAtBounds = figures->CutAtBounds || cut;
   }
   if (error) {
     mesh.Clear();
@@ -104,6 +114,7 @@ void PolygonizeObject(Scene& scene, FieldKind field, Notices& notices, ProgressS
   }
   notices.Diagnostic(
       Format("%d triangles, %d vertices\n", triangleCount, static_cast<int>(mesh.Vertices.size())));
+  if (cut) notices.Diagnostic(std::string(kSurfaceCutText) + "\n");
 }
 
 void PolygonizeCommand(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
+
+#include "core/point3d.h"
 
 namespace brisel {
 
@@ -18,6 +21,12 @@ enum class PolygonizerEngine { Reference, Fast };
 // The narrower ones stay available so that tests can compare them.
 enum class LaneKind { Scalar, Sse2, Avx2 };
 
+// A run holds about 1.7 kB per visited cube at its peak in either engine
+// (their tables, the vertices and the mesh they build: measured with
+// `brisel-cli mesh --stats` on fine lattices), so the default keeps a run
+// near 3.5 GB.
+inline constexpr long long kDefaultMaxCubes = 2'000'000;
+
 // How to polygonize. The reference polygonizer reads the lattice and memory
 // fields, the fast engine the threads and lanes as well, and the driver the
 // engine, threads and lanes (the lattice comes from its scene).
@@ -25,6 +34,13 @@ struct PolygonizeOptions {
   double Size = 0.5;  // cube edge length
   int Bounds = 30;    // cubes beyond this index distance from the start cube are not visited
   double StartX = 0.0, StartY = 0.0, StartZ = 0.0;  // point near which the surface is sought
+  // Points from which later walks on the same lattice look for parts of the
+  // surface the walks before them did not reach, in order (see
+  // later_start.h); the driver passes the object's later segment starts.
+  std::span<const Point3D> LaterStarts;
+  // Cubes a run may visit over all its walks; past it the run ends with
+  // CubeLimitText (work_limit.h).
+  long long MaxCubes = kDefaultMaxCubes;
   // Memory the reference polygonizer may hold for its tables; exceeding it
   // ends the run with "can't calloc %d bytes" instead of ending the program.
   // The fast engine hands a run with a limit to the reference.
@@ -46,6 +62,7 @@ struct PolygonizeFigures {
   long long Triangles = 0;
   double Milliseconds = 0.0;  // timed by the driver
   std::size_t PeakBytes = 0;  // the fast engine's largest working set of its own tables
+  bool CutAtBounds = false;   // a walk met a crossed face beyond the bounds: the surface is open
 };
 
 }  // namespace brisel

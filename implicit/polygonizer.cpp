@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "implicit/later_start.h"
 #include "implicit/polygonizer_tables.h"
+#include "implicit/work_limit.h"
 
 namespace brisel {
 namespace {
@@ -33,6 +35,9 @@ constexpr std::size_t kFirstVertexCapacity = 10;
 struct AllocationFailure {
   std::size_t Bytes;
 };
+
+// Raised when the walks would visit more cubes than the caller allows.
+struct TooManyCubes {};
 
 // Counts the bytes the polygonizer holds in its tables, cube records and
 // vertex array against the caller's limit.
@@ -147,6 +152,8 @@ class Polygonizer {
         delta_(options.Size * kNormalStepPerSize),
         bounds_(options.Bounds),
         near_{options.StartX, options.StartY, options.StartZ},
+        laterStarts_(options.LaterStarts),
+        maxCubes_(options.MaxCubes),
         budget_(options.MemoryLimitBytes),
         cornerValues_(kCornerBuckets, budget_),
         visitedCentres_(kCentreBuckets, budget_),
@@ -162,24 +169,60 @@ class Polygonizer {
 
     Cube start{{0, 0, 0}, {}};
     for (int n = 0; n < 8; ++n) start.Corners[n] = MakeCorner(CornerIndex(start.Index, n));
-    visitedCentres_.Insert(Hash(start.Index), start.Index, true);
-    PushCube(start);
+    if (!Walk(start)) return "aborted";
 
-    while (!cubes_.empty()) {
-      const Cube cube = PopCube();
-      for (const std::array<int, 4>& tetrahedron : kTetrahedra) {
-        if (!Tetrahedron(cube, tetrahedron)) return "aborted";
-      }
-      for (const CubeFace& face : kCubeFaces) TestFace(cube, face);
+    // Parts of the surface the first walk did not reach, on the same lattice.
+    const LatticeFrame lattice{origin_, size_, bounds_};
+    Cube seed{};
+    const auto straddles = [&](const LatticeCube& cube) {
+      seed.Index = {cube.I, cube.J, cube.K};
+      for (int n = 0; n < 8; ++n) seed.Corners[n] = MakeCorner(CornerIndex(seed.Index, n));
+      return Straddles(seed);
+    };
+    for (const Point3D& from : DistinctStarts(laterStarts_)) {
+      // A walk that reached the part already visited the cube.
+      if (!LaterStartCube(straddles, lattice, from)) continue;
+      if (visitedCentres_.Find(Hash(seed.Index), seed.Index) != nullptr) continue;
+      if (!Walk(seed)) return "aborted";
     }
     return std::nullopt;
   }
+
+  bool CutAtBounds() const { return cutAtBounds_; }
 
  private:
   struct Sample {
     Point3D Position;
     double Value;
   };
+
+  static bool Straddles(const Cube& cube) {
+    const bool first = IsPositive(cube.Corners[0]);
+    for (const Corner& corner : cube.Corners) {
+      if (IsPositive(corner) != first) return true;
+    }
+    return false;
+  }
+
+  // Continuation from `start`, a cube not visited yet; false when the sink
+  // aborts.
+  bool Walk(const Cube& start) {
+    MarkVisited(start.Index);
+    PushCube(start);
+    while (!cubes_.empty()) {
+      const Cube cube = PopCube();
+      for (const std::array<int, 4>& tetrahedron : kTetrahedra) {
+        if (!Tetrahedron(cube, tetrahedron)) return false;
+      }
+      for (const CubeFace& face : kCubeFaces) TestFace(cube, face);
+    }
+    return true;
+  }
+
+  void MarkVisited(const LatticeIndex& index) {
+    if (++visitedCount_ > maxCubes_) throw TooManyCubes{};
+    visitedCentres_.Insert(Hash(index), index, true);
+  }
 
   double Evaluate(const Point3D& p) const { return function_(p.x, p.y, p.z); }
 
@@ -312,10 +355,12 @@ class Polygonizer {
     if (!crossed) return;
 
     const LatticeIndex index{old.Index.I + face.DI, old.Index.J + face.DJ, old.Index.K + face.DK};
-    if (std::abs(index.I) > bounds_ || std::abs(index.J) > bounds_ || std::abs(index.K) > bounds_) return;
-    const std::size_t bucket = Hash(index);
-    if (visitedCentres_.Find(bucket, index) != nullptr) return;
-    visitedCentres_.Insert(bucket, index, true);
+    if (std::abs(index.I) > bounds_ || std::abs(index.J) > bounds_ || std::abs(index.K) > bounds_) {
+      cutAtBounds_ = true;
+      return;
+    }
+    if (visitedCentres_.Find(Hash(index), index) != nullptr) return;
+    MarkVisited(index);
 
     Cube cube{index, {}};
     // Old corner n is new corner n with the axis bit flipped; the new cube's
@@ -331,6 +376,10 @@ class Polygonizer {
   const double delta_;
   const int bounds_;
   const Point3D near_;
+  const std::span<const Point3D> laterStarts_;
+  const long long maxCubes_;
+  long long visitedCount_ = 0;
+  bool cutAtBounds_ = false;
   MemoryBudget budget_;
   ChainedTable<LatticeIndex, double> cornerValues_;
   ChainedTable<LatticeIndex, bool> visitedCentres_;
@@ -344,10 +393,14 @@ class Polygonizer {
 }  // namespace
 
 std::optional<std::string> Polygonize(ImplicitFunction function, const PolygonizeOptions& options,
-                                      TriangleSink sink) {
+                                      TriangleSink sink, bool* cutAtBounds) {
   try {
     Polygonizer polygonizer(function, options, sink);
-    return polygonizer.Run();
+    std::optional<std::string> outcome = polygonizer.Run();
+    if (cutAtBounds != nullptr) *cutAtBounds = polygonizer.CutAtBounds();
+    return outcome;
+  } catch (const TooManyCubes&) {
+    return CubeLimitText(options.MaxCubes);
   } catch (const AllocationFailure& failure) {
     // The caller reports it on the diagnostic output; the program goes on.
     return "can't calloc " + std::to_string(failure.Bytes) + " bytes";

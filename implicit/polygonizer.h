@@ -29,11 +29,14 @@ using ImplicitFunction = FunctionRef<double(double, double, double)>;
 using TriangleSink = FunctionRef<int(int, int, int, const VertexArray&)>;
 
 // Continuation polygonizer: walks from the cube that straddles the surface
-// near the start point to every face-connected cube the surface crosses. It
-// reads the options' lattice and memory limit.
+// near the start point to every face-connected cube the surface crosses,
+// then again from each later start whose cube no walk has visited, on the
+// same lattice. It reads the options' lattice, later starts and limits.
 // Returns none on success or an error text ("can't find starting point",
-// "aborted", "can't calloc %d bytes").
+// "aborted", "can't calloc %d bytes", CubeLimitText). `cutAtBounds`, when
+// given, tells whether a walk stopped at the bounds where the surface went
+// on.
 std::optional<std::string> Polygonize(ImplicitFunction function, const PolygonizeOptions& options,
-                                      TriangleSink sink);
+                                      TriangleSink sink, bool* cutAtBounds = nullptr);
 
 }  // namespace brisel

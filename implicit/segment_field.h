@@ -78,6 +78,19 @@ template <class P, class Real>
   return (segment.NormA * ia + segment.NormB * scaled.F1) * segment.Sign;
 }
 
+// The field from the sum of the contributions: 1 - sum. Far out along a
+// segment's axis (|t| of about 1e77 and more) the closed form's products m·n
+// overflow and that segment's integrals come out as 0·inf, NaN; at such a
+// distance from the model every contribution is far below rounding, so the
+// field is 1 there, as without segments. Every other value passes unchanged;
+// the test is made once per sample, not per segment, to keep it off the
+// field's inner loop.
+template <class L, class Real>
+[[gnu::always_inline]] inline Real FieldFromSum(const Real& sum) {
+  const Real value = 1.0 - sum;
+  return L::Select(value == value, value, L::Splat(1.0));
+}
+
 // Contribution to the field sum with the circular section and the usual rule.
 template <class L, class P, class Q, class Real = typename L::Real>
 [[gnu::always_inline]] inline Real CircularContribution(const CircularSegmentOf<P>& segment, const Q& x,

@@ -100,7 +100,7 @@ template <class L, class Real = typename L::Real>
       }
     }
   }
-  return 1.0 - sum;
+  return FieldFromSum<L>(sum);
 }
 
 // Copies lanes begin .. begin + kWidth of `from` into `to`, repeating the
@@ -214,7 +214,7 @@ template <class L, int kPoints>
       for (std::size_t l = 0; l < used; ++l) sums[p] += contributions[p][l];
     }
   }
-  for (int p = 0; p < kPoints; ++p) values[p] = 1.0 - sums[p];
+  for (int p = 0; p < kPoints; ++p) values[p] = FieldFromSum<ScalarLanes>(sums[p]);
 }
 
 // A few samples, four or two at a time, with the lanes over the segments.

@@ -9,7 +9,9 @@
 #include "core/scene.h"
 #include "core/skeleton_text.h"
 #include "implicit/convolution_field.h"
+#include "implicit/polygonization_driver.h"
 #include "support/mesh_checks.h"
+#include "support/model_builders.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -124,18 +126,84 @@ TEST_F(CliTest, InfoListsObjectsGroupsAndColours) {
   EXPECT_THAT(run.Out, HasSubstr("object 1: groups 1, segments 3, joints 4"));
 }
 
+// The triangles of an OBJ file, as vertex numbers.
+std::vector<int> ObjIndices(const std::string& path) {
+  std::vector<int> indices;
+  std::istringstream in(testing::ReadFile(path));
+  for (std::string line; std::getline(in, line);) {
+    int a, b, c;
+    if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3)
+      indices.insert(indices.end(), {a, b, c});
+  }
+  return indices;
+}
+
 TEST_F(CliTest, EveryExampleMeshesIntoClosedSurfaces) {
   for (const char* name : {"capsule.skt", "stick_figure.skt", "two_objects.skt"}) {
     const std::string obj = folder.File("example.obj");
     ASSERT_EQ(RunCli("mesh " + Example(name) + " -o " + obj + " --full-field", errPath).Status, 0) << name;
-    std::vector<int> indices;
-    std::istringstream in(testing::ReadFile(obj));
-    for (std::string line; std::getline(in, line);) {
-      int a, b, c;
-      if (std::sscanf(line.c_str(), "f %d//%*d %d//%*d %d//%*d", &a, &b, &c) == 3)
-        indices.insert(indices.end(), {a, b, c});
-    }
-    EXPECT_TRUE(testing::IsClosedMesh(indices)) << name;
+    EXPECT_TRUE(testing::IsClosedMesh(ObjIndices(obj))) << name;
+  }
+}
+
+TEST_F(CliTest, MeshTakesItsBoundsFromTheCubeSizeAndTellsASurfaceCutOpen) {
+  struct Case {
+    std::string Options;
+    int Status;
+    bool Cut;
+  };
+  const Case cases[] = {
+      {"--cube-size 0.1", 0, false},  // bounds 150
+      {"--cube-size 0.1 --cube-bounds 150", 0, false},
+      {"--cube-size 0.1 --cube-bounds 30", 3, true},
+      {"--cube-size 0.1 --cube-bounds 30 --engine reference", 3, true},
+      {"--cube-size 0.5 --cube-bounds 3", 3, true},
+  };
+  for (const Case& c : cases) {
+    const std::string obj = folder.File("figure.obj");
+    std::remove(obj.c_str());
+    const RunResult run =
+        RunCli("mesh " + Example("stick_figure.skt") + " -o " + obj + " " + c.Options, errPath);
+    EXPECT_EQ(run.Status, c.Status) << c.Options;
+    EXPECT_EQ(Err().find(std::string(kSurfaceCutText) + "\n") != std::string::npos, c.Cut) << c.Options;
+    const std::vector<int> indices = ObjIndices(obj);  // written either way
+    EXPECT_FALSE(indices.empty()) << c.Options;
+    EXPECT_EQ(testing::IsClosedMesh(indices), !c.Cut) << c.Options;
+  }
+}
+
+TEST_F(CliTest, MeshWithoutAnySurfaceWritesNothingAndSaysWhy) {
+  // Only a subtracting segment: the field is positive everywhere.
+  Scene hollow;
+  testing::AppendObjectWith(hollow, {testing::UnitCapsule()}).Segments[0].Sign = -1.0;
+  const std::string hollowModel = folder.File("hollow.skt");
+  ASSERT_EQ(WriteSkeletonText(hollowModel, hollow, SkeletonTextDetail::WholeScene), 0);
+  struct Case {
+    std::string Arguments;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {hollowModel, "can't find starting point\n"},
+      {Example("capsule.skt") + " --max-cubes 10", "would visit about "},
+      {Example("capsule.skt") + " --cube-size 0.0005 --cube-bounds 100000", "would visit about "},
+  };
+  for (const Case& c : cases) {
+    const std::string obj = folder.File("kept.obj");
+    testing::WriteFile(obj, "an earlier mesh");
+    const RunResult run = RunCli("mesh " + c.Arguments + " -o " + obj, errPath);
+    EXPECT_EQ(run.Status, 4) << c.Arguments;
+    EXPECT_THAT(Err(), HasSubstr(c.Reason)) << c.Arguments;
+    EXPECT_THAT(Err(), HasSubstr("no object has a surface: " + obj + " not written\n")) << c.Arguments;
+    EXPECT_EQ(testing::ReadFile(obj), "an earlier mesh") << c.Arguments;
+  }
+}
+
+TEST_F(CliTest, MeshRefusesABadCubeLimit) {
+  for (const char* limit : {"0", "-5", "many", "99999999999999999999"}) {
+    const RunResult run = RunCli(
+        "mesh " + Example("capsule.skt") + " -o " + folder.File("x.obj") + " --max-cubes " + limit, errPath);
+    EXPECT_EQ(run.Status, 2) << limit;
+    EXPECT_THAT(Err(), HasSubstr("--max-cubes needs a positive integer")) << limit;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
@@ -102,6 +103,12 @@ SaveAnswer WxFramework::AskSaveChanges(std::string_view documentName) {
 void WxFramework::Diagnostic(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void WxFramework::ShowStatus(std::string_view text) {
+  auto* frame = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (frame != nullptr && frame->GetStatusBar() != nullptr)
+    frame->SetStatusText(wxString::FromUTF8(std::string(text)), 0);
 }
 
 // One run of long work; its dialog appears at the first report after the

@@ -49,6 +49,8 @@ class WxFramework : public Framework {
   void ShowWarning(std::string_view text) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
+  // The first field of the top window's status bar.
+  void ShowStatus(std::string_view text) override;
   // A modal question with Yes and No; true for Yes.
   bool AskYesNo(std::string_view text);
 

@@ -6,6 +6,9 @@ void Framework::Tell(Notices& notices) {
   for (const Notices::Notice& notice : notices.Take()) {
     if (notice.What == Notices::Kind::Message) {
       ShowMessage(notice.Text);
+    } else if (notice.What == Notices::Kind::Status) {
+      Diagnostic(notice.Text + "\n");
+      ShowStatus(notice.Text);
     } else {
       Diagnostic(notice.Text);
     }

@@ -38,9 +38,11 @@ class Framework : public ProgressSource {
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   // Text the user does not see (counts, polygonizer errors).
   virtual void Diagnostic(std::string_view text) = 0;
+  // A line in the main window's status bar; shells without one keep the log line.
+  virtual void ShowStatus(std::string_view /*text*/) {}
 
-  // Shows the notices in their order: messages as message boxes, the rest
-  // as diagnostics.
+  // Shows the notices in their order: messages as message boxes, status
+  // lines as a log line and in the status bar, the rest as diagnostics.
   void Tell(Notices& notices);
 };
 

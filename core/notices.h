@@ -7,12 +7,13 @@
 namespace brisel {
 
 // What an operation has to say on its way, in the order it arose: messages
-// the user is to be shown and lines for the diagnostic log. Operations below
+// the user is to be shown, lines for the diagnostic log, and warnings that
+// go to both the log and the status bar (the result stands but is flawed). Operations below
 // the session only collect them; the session shows them (a message box each)
 // once the operation returns.
 class Notices {
  public:
-  enum class Kind { Message, Diagnostic };
+  enum class Kind { Message, Diagnostic, Status };
   struct Notice {
     Kind What;
     std::string Text;
@@ -20,6 +21,8 @@ class Notices {
 
   void Message(std::string text) { items_.push_back({Kind::Message, std::move(text)}); }
   void Diagnostic(std::string text) { items_.push_back({Kind::Diagnostic, std::move(text)}); }
+  // One line without its line break.
+  void Status(std::string text) { items_.push_back({Kind::Status, std::move(text)}); }
 
   const std::vector<Notice>& Items() const { return items_; }
   bool Empty() const { return items_.empty(); }

@@ -114,7 +114,7 @@ void PolygonizeObject(Scene& scene, FieldKind field, Notices& notices, ProgressS
   }
   notices.Diagnostic(
       Format("%d triangles, %d vertices\n", triangleCount, static_cast<int>(mesh.Vertices.size())));
-  if (cut) notices.Diagnostic(std::string(kSurfaceCutText) + "\n");
+  if (cut) notices.Status(kSurfaceCutText);
 }
 
 void PolygonizeCommand(Scene& scene, DocumentState& document, Notices& notices, ProgressSource& progress,

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "implicit/polygonization_driver.h"
-
 namespace brisel {
 
 std::string FormatFourDigits(double value) {
@@ -30,14 +28,6 @@ std::string FormatFourDigits(double value) {
 
 std::string SketchStatusText(double x, double y) {
   return "x: " + FormatFourDigits(x) + " y: " + FormatFourDigits(y);
-}
-
-std::string PolygonizeStatusText(const Notices& notices) {
-  const std::string cutLine = std::string(kSurfaceCutText) + "\n";
-  for (const Notices::Notice& notice : notices.Items()) {
-    if (notice.What == Notices::Kind::Diagnostic && notice.Text == cutLine) return kSurfaceCutText;
-  }
-  return {};
 }
 
 }  // namespace brisel

@@ -23,6 +23,9 @@
 #include "app_harness.h"
 #include "core/command_ids.h"
 #include "core/command_table.h"
+#include "core/scene.h"
+#include "implicit/polygonization_driver.h"
+#include "support/gesture_paths.h"
 #include "support/temp_folder.h"
 #include "view/cfolvenrix_view.h"
 
@@ -222,6 +225,23 @@ TEST_F(AppWindowTest, RedrawIsGreyedUntilAStrokeIsCapturedAndShowsCoordinates) {
   EXPECT_TRUE(frame->RunCommand(kCmdRedraw));
   EXPECT_FALSE(MenuItemEnabled(menuBar, kCmdRedraw));
   Stroke({{260, 240}}, true);  // let go of the button
+}
+
+TEST_F(AppWindowTest, ASurfaceCutAtTheBoundsIsSaidInTheStatusBar) {
+  std::vector<wxPoint> outline;
+  for (const testing::Pixel p : testing::EllipsePath(
+           [](double x, double y) {
+             return testing::Pixel{int(x), int(y)};
+           },
+           300, 250, 120, 60, 48))
+    outline.push_back({p.X, p.Y});
+  Stroke(outline, true);
+  ASSERT_FALSE(TheScene().ObjectList.empty());
+  EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).utf8_string(), kSurfaceCutText);
+  TheScene().CubeBounds = 2;  // far smaller than the solid
+  EXPECT_TRUE(frame->RunCommand(kCmdPolygonize));
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).utf8_string(), kSurfaceCutText);
+  EXPECT_TRUE(messages.empty());  // the mesh stands: no message box
 }
 
 TEST_F(AppWindowTest, DrawingStylesAreExclusiveDocumentToggles) {

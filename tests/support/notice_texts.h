@@ -15,11 +15,14 @@ inline std::vector<std::string> MessagesOf(const Notices& notices) {
   return texts;
 }
 
-// Its diagnostics, one after the other as a log would have them.
+// Its diagnostics, one after the other as a log would have them (a status
+// line is logged as a line of its own).
 inline std::string DiagnosticsOf(const Notices& notices) {
   std::string text;
-  for (const Notices::Notice& notice : notices.Items())
+  for (const Notices::Notice& notice : notices.Items()) {
     if (notice.What == Notices::Kind::Diagnostic) text += notice.Text;
+    if (notice.What == Notices::Kind::Status) text += notice.Text + "\n";
+  }
   return text;
 }
 

@@ -1,6 +1,5 @@
 #include "sketch/outline_check.h"
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -94,13 +93,9 @@ OutlineFault CheckOutlineInput(const TriangulationInput& input) {
   const Meetings meetings = FindMeetings(contours.Segments);
   if (meetings.WithinContour) return OutlineFault::CrossesItself;
   if (meetings.BetweenContours) return OutlineFault::HoleMisplaced;
-  std::size_t outline = 0;
+  // The polygons come in the order of their first segments: the outline first.
   for (std::size_t c = 1; c < contours.Polygons.size(); ++c) {
-    if (std::fabs(DoubleArea(contours.Polygons[c])) > std::fabs(DoubleArea(contours.Polygons[outline])))
-      outline = c;
-  }
-  for (std::size_t c = 0; c < contours.Polygons.size(); ++c) {
-    if (c != outline && !InsidePolygon(contours.Polygons[c].front(), contours.Polygons[outline]))
+    if (!InsidePolygon(contours.Polygons[c].front(), contours.Polygons.front()))
       return OutlineFault::HoleMisplaced;
   }
   return OutlineFault::None;

@@ -17,7 +17,8 @@ inline constexpr std::string_view kHoleMisplacedText =
 std::string_view OutlineFaultText(OutlineFault fault);
 
 // What keeps the input from being one solid with holes. Its segments are
-// followed into closed contours; the one of largest area is the outline and
+// followed into closed contours; the contour of the first segment is the
+// outline (the stroke drawn first, the outer contour of a .poly file) and
 // every other must lie inside it. A contour that crosses itself is
 // CrossesItself, contours that cross each other or one outside the outline
 // HoleMisplaced. Where the segments do not form closed contours (a point on

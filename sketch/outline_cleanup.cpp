@@ -78,11 +78,14 @@ std::vector<Point2D> WithoutOvershoot(const std::vector<Point2D>& points) {
   for (std::size_t i = 0; i < n && before[i] <= allowed; ++i) {
     for (std::size_t j = n - 1; j > i + 1 && total - before[j + 1] <= allowed; --j) {
       if (i == 0 && j == n - 1) continue;  // neighbours through the closing point
-      const double cut = before[i] + (total - before[j + 1]);
-      if (cut > bestCut || (best && cut == bestCut)) continue;
+      // The whole segments beyond the crossing bound the loop from below.
+      const double outside = before[i] + (total - before[j + 1]);
+      if (outside > bestCut) continue;
       const std::optional<Point2D> where =
           CrossingPoint(points[i], points[i + 1], points[j], points[(j + 1) % n]);
       if (!where) continue;
+      const double cut = outside + Length(*where - points[i]) + Length(points[(j + 1) % n] - *where);
+      if (cut > bestCut || (best && cut == bestCut)) continue;
       best = Crossing{i, j, *where};
       bestCut = cut;
     }

@@ -128,11 +128,4 @@ bool InsidePolygon(const Point2D& p, const std::vector<Point2D>& polygon) {
   return inside;
 }
 
-double DoubleArea(const std::vector<Point2D>& polygon) {
-  double area = 0.0;
-  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-    area += Cross(polygon[j], polygon[i]);
-  return area;
-}
-
 }  // namespace brisel

@@ -48,7 +48,4 @@ PlanarSegments ClosedPolygon(const std::vector<Point2D>& points);
 // Whether p lies strictly inside the closed polygon (even-odd rule).
 bool InsidePolygon(const Point2D& p, const std::vector<Point2D>& polygon);
 
-// Twice the signed area of the closed polygon, positive counter-clockwise.
-double DoubleArea(const std::vector<Point2D>& polygon);
-
 }  // namespace brisel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace brisel {
 namespace {
@@ -116,6 +118,24 @@ PlanarSegments ClosedPolygon(const std::vector<Point2D>& points) {
     polygon.Contour.push_back(0);
   }
   return polygon;
+}
+
+std::optional<Point2D> InteriorPoint(const std::vector<Point2D>& polygon) {
+  std::vector<double> heights;
+  for (const Point2D& p : polygon) heights.push_back(p.y);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  if (heights.size() < 2) return std::nullopt;
+  const std::size_t middle = (heights.size() - 1) / 2;
+  const double y = 0.5 * (heights[middle] + heights[middle + 1]);
+  std::vector<double> crossings;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const Point2D& a = polygon[i];
+    const Point2D& b = polygon[j];
+    if ((a.y > y) != (b.y > y)) crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+  }
+  std::sort(crossings.begin(), crossings.end());
+  return Point2D{0.5 * (crossings[0] + crossings[1]), y};
 }
 
 bool InsidePolygon(const Point2D& p, const std::vector<Point2D>& polygon) {

@@ -45,6 +45,11 @@ std::optional<Point2D> CrossingPoint(const Point2D& a, const Point2D& b, const P
 // The closed polygon through the points in order, as numbered segments of contour 0.
 PlanarSegments ClosedPolygon(const std::vector<Point2D>& points);
 
+// A point strictly inside the closed polygon: the middle of the first
+// stretch inside it along a horizontal line that passes no corner. None for
+// a polygon without height.
+std::optional<Point2D> InteriorPoint(const std::vector<Point2D>& polygon);
+
 // Whether p lies strictly inside the closed polygon (even-odd rule).
 bool InsidePolygon(const Point2D& p, const std::vector<Point2D>& polygon);
 

@@ -10,6 +10,7 @@
 #include "implicit/polygonization_driver.h"
 #include "sketch/outline_check.h"
 #include "sketch/outline_cleanup.h"
+#include "sketch/outline_crossings.h"
 #include "sketch/skeleton_inflation.h"
 
 namespace brisel {
@@ -83,6 +84,14 @@ OutlineFault StrokeOutlineFault(const SketchState& sketch, const SkeletonGroup* 
     BuildSingleContourInput(input, sketch.StrokePoints);
   }
   return CheckOutlineInput(input);
+}
+
+// The hole of an inner contour sits at the mean of its corners. The mean of
+// a bent contour can lie outside it, where the hole would eat the solid
+// around it instead: the hole then moves to a point inside the contour.
+Point2D HolePoint(const std::vector<Point2D>& contour, const Point2D& mean) {
+  if (contour.size() < 3 || InsidePolygon(mean, contour)) return mean;
+  return InteriorPoint(contour).value_or(mean);
 }
 
 }  // namespace
@@ -207,18 +216,20 @@ void BuildMultiContourInput(TriangulationInput& input, const std::vector<GroupEd
   for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
     const int begin = bounds[c];
     const int end = bounds[c + 1];
-    double sumX = 0.0;
-    double sumY = 0.0;
+    std::vector<Point2D> contour;
+    Point2D sum;
     for (int j = begin; j < end; ++j) {
       input.Segments.push_back(j);
       input.Segments.push_back(j + 1 < end ? j + 1 : begin);
-      sumX += strokeSegments[static_cast<std::size_t>(j)].From.x;
-      sumY += strokeSegments[static_cast<std::size_t>(j)].From.y;
+      const Point3D& from = strokeSegments[static_cast<std::size_t>(j)].From;
+      contour.push_back({from.x, from.y});
+      sum = sum + contour.back();
     }
     // An empty contour has no mean and so no hole.
     if (c > 0 && end > begin) {
-      input.Holes.push_back(sumX / (end - begin));
-      input.Holes.push_back(sumY / (end - begin));
+      const Point2D hole = HolePoint(contour, (1.0 / (end - begin)) * sum);
+      input.Holes.push_back(hole.x);
+      input.Holes.push_back(hole.y);
     }
   }
 }

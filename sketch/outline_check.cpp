@@ -17,6 +17,8 @@ struct Contours {
   std::vector<std::vector<Point2D>> Polygons;
 };
 
+// The point that stands for the piece the point belongs to; the links on
+// the way are halved so later look-ups are short.
 int Root(std::vector<int>& parent, int point) {
   while (parent[static_cast<std::size_t>(point)] != point) {
     parent[static_cast<std::size_t>(point)] =

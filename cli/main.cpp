@@ -44,7 +44,10 @@ constexpr Subcommand kSubcommands[] = {
      "  -o MODEL.skt     write the model text        --obj OUT.obj  write the mesh\n"
      "  --hf OUT.hf      write the outline's skeleton as HyperFun (.hf) or a listing (.txt)\n"
      "  --negative       the new segments subtract   --line         the stroke is an open line\n"
-     "  Prints the triangle, joint, segment and mesh vertex counts; stage times go to stderr.\n",
+     "  Prints the triangle, joint, segment and mesh vertex counts; stage times go to stderr.\n"
+     "  An outline that crosses itself or has a hole outside it is refused. When nothing is made\n"
+     "  (no mesh, or no segments with --negative) the reason goes to stderr, nothing is written\n"
+     "  and the status is 1.\n",
      RunSketch},
     {"run", "run a script of mouse events, keys and commands without a window",
      "usage: brisel-cli run SCRIPT [--window W H] [--verbose]\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "sketch/outline_check.h"
 #include "sketch/triangle_runner.h"
 #include "sketch/triangulation_input_cleanup.h"
 
@@ -67,6 +68,13 @@ bool TriangulateOutline(Scene& scene, DocumentState& document, Notices& notices)
   TriangulationState& triangulation = document.Triangulation;
   if (const std::string problem = InputProblem(triangulation.Input); !problem.empty()) {
     ReportFailure(document, notices, problem, {});
+    return false;
+  }
+  // An outline that crosses itself, or a hole that is no hole, gives the
+  // library nothing it can make one solid of: refused with what to do instead.
+  if (const OutlineFault fault = CheckOutlineInput(triangulation.Input); fault != OutlineFault::None) {
+    notices.Message(std::string(OutlineFaultText(fault)));
+    document.Sketch.OutlineDone = false;
     return false;
   }
   TriangleRun run = RunTriangle(WithoutDuplicatePoints(triangulation.Input), triangulation.Settings);

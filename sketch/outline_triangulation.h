@@ -10,8 +10,9 @@ namespace brisel {
 // with Voronoi diagram) and rebuilds the triangle records, their classes, the
 // Voronoi points and the skeleton graph. On failure the previous
 // triangulation is kept and the notices get the reason and the library's
-// output as diagnostics, then the failure message. Returns whether it
-// succeeded.
+// output as diagnostics, then the failure message; an outline that crosses
+// itself or a misplaced hole is refused with a message saying so instead.
+// Returns whether it succeeded.
 bool TriangulateOutline(Scene& scene, DocumentState& document, Notices& notices);
 
 }  // namespace brisel

@@ -1,7 +1,9 @@
 #include "sketch/skeleton_extraction.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,9 +46,41 @@ struct Circle {
   double Radius = 0.0;
 };
 
+// A sliver's circumcentre lies so far from it that its circle would be a
+// joint far outside the outline: farther than this many times the longest
+// edge from the triangle, the triangle counts as flat.
+constexpr double kSliverReach = 10.0;
+
+double DistanceToEdge(const Point2D& p, const Point2D& a, const Point2D& b) {
+  const Point2D edge = b - a;
+  const double squared = Dot(edge, edge);
+  const double t = squared > 0.0 ? std::clamp(Dot(p - a, edge) / squared, 0.0, 1.0) : 0.0;
+  return Length(p - (a + t * edge));
+}
+
+// How far p lies from the triangle; 0 inside it.
+double DistanceToTriangle(const Point2D& p, const std::array<Point2D, 3>& v) {
+  double distance = std::numeric_limits<double>::infinity();
+  int left = 0, right = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Point2D& a = v[i];
+    const Point2D& b = v[(i + 1) % 3];
+    const double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    left += turn > 0.0 ? 1 : 0;
+    right += turn < 0.0 ? 1 : 0;
+    distance = std::min(distance, DistanceToEdge(p, a, b));
+  }
+  return left == 0 || right == 0 ? 0.0 : distance;
+}
+
+double LongestEdge(const std::array<Point2D, 3>& v) {
+  return std::max({Length(v[1] - v[0]), Length(v[2] - v[1]), Length(v[0] - v[2])});
+}
+
 // A flat triangle has no circumcircle; it gets the smallest circle around it
 // instead (on its longest edge), which stays inside the outline and does not
-// swallow its neighbours the way a corner-centred circle would.
+// swallow its neighbours the way a corner-centred circle would. A sliver is
+// treated alike.
 Circle FlatTriangleCircle(const std::array<Point2D, 3>& v) {
   std::size_t longest = 0;
   double longestLength = -1.0;
@@ -61,17 +95,21 @@ Circle FlatTriangleCircle(const std::array<Point2D, 3>& v) {
 }
 
 // The circumcircle from the bisectors of V0V1 and V1V2; the triangle keeps
-// its circle data.
+// its circle data. Flat triangles and slivers get their smallest circle.
 Circle TriangleCircle(TriangleRecord& triangle) {
   const std::array<Point2D, 3> v{ToPoint(triangle.Vertices[0]), ToPoint(triangle.Vertices[1]),
                                  ToPoint(triangle.Vertices[2])};
   Circle circle;
   if (const std::optional<Point2D> centre =
-          Intersect(PerpendicularBisector(v[0], v[1]), PerpendicularBisector(v[1], v[2]))) {
+          Intersect(PerpendicularBisector(v[0], v[1]), PerpendicularBisector(v[1], v[2]));
+      centre && DistanceToTriangle(*centre, v) <= kSliverReach * LongestEdge(v)) {
     circle = {*centre, Length(*centre - v[1])};
     triangle.CircleCentre = {centre->x, centre->y};
   } else {
     circle = FlatTriangleCircle(v);
+    // A sliver's stored circle is the one its joint gets; a flat triangle
+    // has no centre to store.
+    if (centre) triangle.CircleCentre = {circle.Centre.x, circle.Centre.y};
   }
   triangle.CircleRadius = circle.Radius;
   return circle;

@@ -112,11 +112,12 @@ void ConvertSketchLine(ModelObject& object, DocumentState& document) {
   document.Sketch.OutlineDone = true;
 }
 
-void TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices) {
-  TriangulateOutline(scene, document, notices);
+bool TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices) {
+  const bool triangulated = TriangulateOutline(scene, document, notices);
   // Extracted whatever the outcome: after a failure the previous
   // triangulation is still there, and its walked graph yields no new edges.
   if (scene.CurrentObject != nullptr) ExtractSkeleton(*scene.CurrentObject, document);
+  return triangulated;
 }
 
 void SmoothingCommand(Scene& scene, DocumentState& document) {

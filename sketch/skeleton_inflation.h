@@ -16,8 +16,8 @@ void ConvertSketchLine(ModelObject& object, DocumentState& document);
 
 // Command "&Triangulate": triangulates the outline, then extracts the skeleton
 // of the current object whatever the outcome. The caller redraws and shows
-// the notices.
-void TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices);
+// the notices. Returns whether the triangulation succeeded.
+bool TriangulateCommand(Scene& scene, DocumentState& document, Notices& notices);
 
 // Command "Smoothing": extracts the skeleton of the current triangulation
 // again. The caller refreshes the views.

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/matrix.h"
+#include "core/point2d.h"
 #include "implicit/polygonization_driver.h"
+#include "sketch/outline_check.h"
+#include "sketch/outline_cleanup.h"
+#include "sketch/outline_crossings.h"
 #include "sketch/skeleton_inflation.h"
 
 namespace brisel {
@@ -30,13 +36,62 @@ bool TurnsEnough(const Point3D& step, double distance, const Point3D& direction)
   return std::acos(cosine) >= kTurnAngle;
 }
 
+// The segments the stroke being finished added: one per point, the closing
+// one included, one fewer for a sketch line.
+std::size_t OwnSegments(const SketchState& sketch) {
+  return std::min(sketch.StrokePoints.size() - (sketch.SketchLine ? 1 : 0), sketch.StrokeSegments.size());
+}
+
 // Inner-part sketching with no group to join: the stroke starts a group of
 // its own, so the earlier strokes' segments must not become part of it.
 void KeepOnlyThisStroke(SketchState& sketch) {
-  const std::size_t own = sketch.StrokePoints.size() - (sketch.SketchLine ? 1 : 0);
-  const std::size_t drop = sketch.StrokeSegments.size() - std::min(own, sketch.StrokeSegments.size());
+  const std::size_t drop = sketch.StrokeSegments.size() - OwnSegments(sketch);
   sketch.StrokeSegments.erase(sketch.StrokeSegments.begin(),
                               sketch.StrokeSegments.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+// Back to the state before the stroke.
+void DropThisStroke(SketchState& sketch) {
+  sketch.StrokeSegments.resize(sketch.StrokeSegments.size() - OwnSegments(sketch));
+  sketch.StrokePoints.clear();
+}
+
+// The closed stroke replaced by its cleaned outline, in the points and in
+// its own segments.
+void CleanClosedStroke(SketchState& sketch) {
+  std::vector<Point2D> drawn;
+  drawn.reserve(sketch.StrokePoints.size());
+  for (const Point3D& p : sketch.StrokePoints) drawn.push_back({p.x, p.y});
+  const std::vector<Point2D> clean = CleanOutline(drawn);
+  sketch.StrokeSegments.resize(sketch.StrokeSegments.size() - OwnSegments(sketch));
+  sketch.StrokePoints.clear();
+  for (std::size_t k = 0; k < clean.size(); ++k) {
+    const Point2D& to = clean[(k + 1) % clean.size()];
+    sketch.StrokePoints.push_back({clean[k].x, clean[k].y, 0.0});
+    sketch.StrokeSegments.push_back({{clean[k].x, clean[k].y, 0.0}, {to.x, to.y, 0.0}});
+  }
+}
+
+// The fault of the outline the stroke would give, before anything is made of it.
+OutlineFault StrokeOutlineFault(const SketchState& sketch, const SkeletonGroup* joined) {
+  TriangulationInput input;
+  if (joined != nullptr) {
+    SkeletonGroup group;  // a group's copy keeps only its segment indices
+    group.ContourStarts = joined->ContourStarts;
+    group.ContourStarts.push_back(static_cast<int>(joined->OutlineEdges.size()));
+    BuildMultiContourInput(input, sketch.StrokeSegments, group);
+  } else {
+    BuildSingleContourInput(input, sketch.StrokePoints);
+  }
+  return CheckOutlineInput(input);
+}
+
+// The hole of an inner contour sits at the mean of its corners. The mean of
+// a bent contour can lie outside it, where the hole would eat the solid
+// around it instead: the hole then moves to a point inside the contour.
+Point2D HolePoint(const std::vector<Point2D>& contour, const Point2D& mean) {
+  if (contour.size() < 3 || InsidePolygon(mean, contour)) return mean;
+  return InteriorPoint(contour).value_or(mean);
 }
 
 }  // namespace
@@ -58,29 +113,47 @@ bool AddStrokeSample(StrokeTracker& tracker, DocumentState& document, int x, int
   return true;
 }
 
-void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
-                  ProgressSource& progress, int x, int y) {
+StrokeOutcome FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
+                           ProgressSource& progress, int x, int y) {
   SketchState& sketch = document.Sketch;
   const Point3D release = StrokePoint(tracker, document, x, y);
-  if (sketch.StrokePoints.empty()) return;
+  if (sketch.StrokePoints.empty()) return StrokeOutcome::NoStroke;
   sketch.StrokeSegments.push_back({tracker.LastWorldPoint, release});
   if (!sketch.SketchLine) sketch.StrokeSegments.push_back({release, sketch.StrokePoints.front()});
   sketch.StrokePoints.push_back(release);
   tracker.LastWorldPoint = release;
   if (sketch.StrokePoints.size() < 3) {
     sketch.StrokePoints.clear();
-    return;
+    return StrokeOutcome::Discarded;
   }
 
   // An object is made also when none is current (another window cleared the scene).
-  if (sketch.NewObjectPending || scene.CurrentObject == nullptr) {
+  const bool newObject = sketch.NewObjectPending || scene.CurrentObject == nullptr;
+  int& selected = document.Selection.SelectedGroup;
+  const bool innerContour = sketch.SketchInnerPart && !newObject && selected >= 0 &&
+                            static_cast<std::size_t>(selected) < scene.CurrentObject->Groups.size();
+  // An outline that is fine as drawn is left exactly as drawn; any other
+  // is cleaned, and refused when that does not make it fine.
+  const SkeletonGroup* joined =
+      innerContour ? &scene.CurrentObject->Groups[static_cast<std::size_t>(selected)] : nullptr;
+  if (!sketch.SketchLine && StrokeOutlineFault(sketch, joined) != OutlineFault::None) {
+    CleanClosedStroke(sketch);
+    if (sketch.StrokePoints.size() < 3) {
+      DropThisStroke(sketch);
+      return StrokeOutcome::Discarded;
+    }
+    if (const OutlineFault fault = StrokeOutlineFault(sketch, joined); fault != OutlineFault::None) {
+      notices.Message(std::string(OutlineFaultText(fault)));
+      DropThisStroke(sketch);
+      return StrokeOutcome::Refused;
+    }
+  }
+
+  if (newObject) {
     sketch.NewObjectPending = false;
     scene.AppendObject();
   }
   ModelObject& object = *scene.CurrentObject;
-  int& selected = document.Selection.SelectedGroup;
-  const bool innerContour =
-      sketch.SketchInnerPart && selected >= 0 && static_cast<std::size_t>(selected) < object.Groups.size();
   TriangulationInput& input = document.Triangulation.Input;
   if (innerContour) {
     SkeletonGroup& group = object.Groups[static_cast<std::size_t>(selected)];
@@ -97,13 +170,15 @@ void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document,
     PlaceOutlineEdges(group, sketch, document.Camera);
   }
 
+  bool made = true;
   if (sketch.SketchLine) {
     ConvertSketchLine(object, document);
   } else {
-    TriangulateCommand(scene, document, notices);
+    made = TriangulateCommand(scene, document, notices);
   }
   PolygonizeCommand(scene, document, notices, progress);
   sketch.AttachComponents = false;
+  return made ? StrokeOutcome::Made : StrokeOutcome::Failed;
 }
 
 void ReleaseTriangulationInput(TriangulationInput& input) { input = TriangulationInput{}; }
@@ -141,18 +216,20 @@ void BuildMultiContourInput(TriangulationInput& input, const std::vector<GroupEd
   for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
     const int begin = bounds[c];
     const int end = bounds[c + 1];
-    double sumX = 0.0;
-    double sumY = 0.0;
+    std::vector<Point2D> contour;
+    Point2D sum;
     for (int j = begin; j < end; ++j) {
       input.Segments.push_back(j);
       input.Segments.push_back(j + 1 < end ? j + 1 : begin);
-      sumX += strokeSegments[static_cast<std::size_t>(j)].From.x;
-      sumY += strokeSegments[static_cast<std::size_t>(j)].From.y;
+      const Point3D& from = strokeSegments[static_cast<std::size_t>(j)].From;
+      contour.push_back({from.x, from.y});
+      sum = sum + contour.back();
     }
     // An empty contour has no mean and so no hole.
     if (c > 0 && end > begin) {
-      input.Holes.push_back(sumX / (end - begin));
-      input.Holes.push_back(sumY / (end - begin));
+      const Point2D hole = HolePoint(contour, (1.0 / (end - begin)) * sum);
+      input.Holes.push_back(hole.x);
+      input.Holes.push_back(hole.y);
     }
   }
 }

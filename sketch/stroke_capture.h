@@ -26,14 +26,27 @@ struct StrokeTracker {
 // or lies 0.5 or more from it. Returns whether it was taken (the view redraws).
 bool AddStrokeSample(StrokeTracker& tracker, DocumentState& document, int x, int y);
 
+// What became of a finished stroke.
+enum class StrokeOutcome {
+  NoStroke,   // no sample was taken
+  Discarded,  // fewer than three points, before or after the cleanup
+  Refused,    // the outline crosses itself or its hole is misplaced; told in the notices
+  Failed,     // the triangulation failed; told in the notices
+  Made,       // outline, skeleton and surface made
+};
+
 // The left button released in sketch mode: closes the stroke (unless it is a
 // sketch line) and, for three points or more, makes it an outline of the
 // current object: a new object when one is pending, a new group or an inner
 // contour of the selected group, the triangulation input, the outline edges;
 // then triangulates and extracts the skeleton (or turns the line into
-// segments) and polygonizes. The view redraws and shows the notices afterwards.
-void FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
-                  ProgressSource& progress, int x, int y);
+// segments) and polygonizes. A closed outline is cleaned first (see
+// CleanOutline); one that still crosses itself, or an inner contour that
+// meets another contour or lies outside the outline, is refused with a
+// message and leaves everything as before the stroke. The view redraws and
+// shows the notices afterwards.
+StrokeOutcome FinishStroke(StrokeTracker& tracker, Scene& scene, DocumentState& document, Notices& notices,
+                           ProgressSource& progress, int x, int y);
 
 // Empties the input record.
 void ReleaseTriangulationInput(TriangulationInput& input);

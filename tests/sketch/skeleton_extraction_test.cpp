@@ -324,6 +324,54 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatCase{"TwoCornersCoincide", {{{0, 0}, {0, 0}, {2, 2}}}, 1.0, 1.0, std::sqrt(2.0)}),
     [](const ::testing::TestParamInfo<FlatCase>& testInfo) { return testInfo.param.Name; });
 
+// The circumcentre of the isosceles triangle (0, 0), (1, h), (2, 0) lies at
+// (1, (h*h - 1) / (2h)), below its base by about 1 / (2h).
+double ApexCircleCentreY(double h) { return (h * h - 1.0) / (2.0 * h); }
+
+struct SliverCase {
+  std::string Name;
+  double Height;
+  bool Sliver;
+};
+
+class SliverTriangleTest : public ::testing::TestWithParam<SliverCase> {};
+
+// A circumcentre farther than ten times the longest edge (here 2) from the
+// triangle makes it a sliver, which gets the smallest circle around it like
+// a flat triangle, and stores that circle; closer centres keep the
+// circumcircle.
+TEST_P(SliverTriangleTest, FarCircumcentreGivesTheCircleOnTheLongestEdge) {
+  const SliverCase& c = GetParam();
+  ModelObject object;
+  object.Groups.emplace_back();
+  object.SkeletonGraph.Nodes.resize(1);
+  object.SkeletonGraph.NodeCount = 1;
+  object.SkeletonGraph.Root = 0;
+  DocumentState document;
+  TriangleRecord record;
+  record.Vertices = {{{0.0, 0.0}, {1.0, c.Height}, {2.0, 0.0}}};
+  record.Kind = Terminal;
+  document.Triangulation.OutlineTriangles.push_back(record);
+  document.Triangulation.TerminalTriangles.push_back(0);
+
+  ExtractSkeleton(object, document);
+  ASSERT_EQ(object.Joints.size(), 1u);
+  const double centreY = c.Sliver ? 0.0 : ApexCircleCentreY(c.Height);
+  const double radius = c.Sliver ? 1.0 : c.Height - centreY;
+  EXPECT_THAT(object.Joints[0].Position, PointNear({1.0, centreY, 0.0}, kTolerance));
+  EXPECT_NEAR(object.Joints[0].Radius, radius, kTolerance);
+  const TriangleRecord& stored = document.Triangulation.OutlineTriangles[0];
+  EXPECT_THAT(stored.CircleCentre, PointNear(Vec2{1.0, centreY}, kTolerance));
+  EXPECT_NEAR(stored.CircleRadius, radius, kTolerance);
+}
+
+// Height 0.03 puts the centre 16.7 below the base, 0.02 puts it 25 below.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliverTriangleTest,
+    ::testing::Values(SliverCase{"Obtuse", 0.2, false}, SliverCase{"WithinReach", 0.03, false},
+                      SliverCase{"BeyondReach", 0.02, true}, SliverCase{"NearlyFlat", 1e-9, true}),
+    [](const ::testing::TestParamInfo<SliverCase>& testInfo) { return testInfo.param.Name; });
+
 TEST(ExtractSkeletonTest, SkippedTriangleMakesNoCircle) {
   Extraction run(testing::Rhombus());
   run.Document.Triangulation.OutlineTriangles[1].Skip = true;

@@ -350,6 +350,22 @@ TEST(StrokeCaptureTest, MultiContourInputClosesEachContourAndPutsHolesAtTheirMea
   EXPECT_EQ(input.NumberOfHoles(), 0);
 }
 
+// The corners' mean of a C-shaped inner contour lies in its opening, where a
+// hole would eat the solid: the hole goes inside the C, halfway across its
+// back at mid height.
+TEST(StrokeCaptureTest, HoleOfABentContourLiesInsideIt) {
+  const std::vector<Point3D> from = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},  // outline
+                                     {1, 1, 0}, {5, 1, 0},  {5, 2, 0},   {2, 2, 0},
+                                     {2, 4, 0}, {5, 4, 0},  {5, 5, 0},   {1, 5, 0}};  // the C
+  std::vector<GroupEdge> segments;
+  for (const Point3D& p : from) segments.push_back({p, {}});
+  SkeletonGroup group;
+  group.ContourStarts = {0, 4};
+  TriangulationInput input;
+  BuildMultiContourInput(input, segments, group);
+  EXPECT_EQ(input.Holes, (std::vector<double>{1.5, 3.0}));
+}
+
 TEST(StrokeCaptureTest, ContourStartsBeyondTheSegmentsAreClamped) {
   std::vector<GroupEdge> segments = {{{0, 0, 0}, {}}, {{1, 0, 0}, {}}, {{0, 1, 0}, {}}};
   SkeletonGroup group;

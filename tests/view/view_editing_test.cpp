@@ -82,6 +82,47 @@ void ExpectSpacedAtLeast(const std::vector<Point3D>& points, double step) {
   for (std::size_t i = 1; i < points.size(); ++i) EXPECT_GE(Distance(points[i], points[i - 1]), step - 1e-12);
 }
 
+// Strokes that cannot be one solid are refused in a message; the scene and
+// the sketch stay as they were and the view stays in Sketch mode for the
+// next try.
+TEST_F(ViewEditingTest, RefusedOutlinesLeaveTheSceneAndKeepSketching) {
+  const ModelObject& object = SketchFirstObject();
+  const std::size_t joints = object.Joints.size();
+  const std::vector<int> mesh = object.Mesh.Indices;
+  struct Refusal {
+    const char* Name;
+    int Command;
+    std::vector<Pixel> Path;
+    const char* Message;
+  };
+  std::vector<Pixel> bowtie = PixelLine(At(-1, -1), At(1, 1), 40);
+  for (const auto& [from, to] : {std::pair{At(1, 1), At(1, -1)}, std::pair{At(1, -1), At(-1, 1)}}) {
+    const std::vector<Pixel> side = PixelLine(from, to, 40);
+    bowtie.insert(bowtie.end(), side.begin() + 1, side.end());
+  }
+  // The inner part first, while the sketch still holds the outline it joins.
+  const Refusal refusals[] = {
+      {"hole outside", kCmdSketchInnerPart, testing::EllipsePath(At, 4.0, 3.0, 0.3, 0.3, 36),
+       "A hole crosses or lies outside the outline; draw holes inside it"},
+      {"figure eight", kCmdSketch, bowtie, "The outline crosses itself; draw it without crossing"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.Name);
+    EXPECT_TRUE(view.OnCommand(refusal.Command));
+    const std::size_t strokeSegments = document.Sketch.StrokeSegments.size();
+    view.PendingNotices().Take();
+    DragLeft(refusal.Path);
+    EXPECT_EQ(Messages(), std::vector<std::string>{refusal.Message});
+    EXPECT_EQ(scene.ObjectList.size(), 1u);
+    EXPECT_EQ(scene.CurrentObject->Groups.size(), 1u);
+    EXPECT_EQ(scene.CurrentObject->Joints.size(), joints);
+    EXPECT_EQ(scene.CurrentObject->Mesh.Indices, mesh);
+    EXPECT_EQ(document.Sketch.StrokeSegments.size(), strokeSegments);
+    EXPECT_EQ(view.Mode(), ModeSketch);
+    EXPECT_FALSE(document.Display.SurfaceShown);
+  }
+}
+
 TEST_F(ViewEditingTest, BendModeSamplesInViewUnitsAtAnyZoom) {
   SketchFirstObject();
   EXPECT_TRUE(view.OnCommand(kCmdBend));

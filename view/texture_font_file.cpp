@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 
 namespace brisel {
 namespace {
@@ -56,6 +57,10 @@ std::optional<TextureFontImage> ReadTextureFont(std::istream& in) {
     const std::uint8_t* r = &records[i * kGlyphRecordSize];
     font.Glyphs[i] = {LoadFloat(r),      LoadFloat(r + 4),  LoadFloat(r + 8),
                       LoadFloat(r + 12), LoadFloat(r + 16), LoadFloat(r + 20)};
+    // A NaN or infinite advance would carry on into every later character's position.
+    const GlyphRecord& g = font.Glyphs[i];
+    for (float value : {g.Dx, g.Dy, g.S1, g.T1, g.S2, g.T2})
+      if (!std::isfinite(value)) return std::nullopt;
   }
 
   image.Texels.resize(static_cast<std::size_t>(font.TextureWidth) *

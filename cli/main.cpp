@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_guarded.h"
 #include "cli/subcommands.h"
 
 namespace brisel::cli {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         return kExitOk;
       }
     }
-    return command.Run(args);
+    return RunGuarded(command.Name, [&] { return command.Run(args); });
   }
   std::fprintf(stderr, "brisel-cli: unknown command '%s'\n", name.c_str());
   PrintOverview(stderr);

@@ -160,10 +160,10 @@ class Session {
 
   void Do(const GestureStatement& gesture) {
     const InputFlags flags = Flags(gesture.Keys);
-    Press(gesture.Right, gesture.Path.front(), flags);
-    for (std::size_t k = 1; k < gesture.Path.size(); ++k)
-      Move(gesture.Path[k], flags, !gesture.Right, gesture.Right);
-    Release(gesture.Right, gesture.Path.back(), flags);
+    const std::vector<ScriptPoint> path = GesturePath(gesture);
+    Press(gesture.Right, path.front(), flags);
+    for (std::size_t k = 1; k < path.size(); ++k) Move(path[k], flags, !gesture.Right, gesture.Right);
+    Release(gesture.Right, path.back(), flags);
   }
 
   void Do(const WheelStatement& wheel) { session_.Wheel(wheel.Delta, last_.X, last_.Y, {}); }

@@ -49,7 +49,8 @@ constexpr Subcommand kSubcommands[] = {
      "  through the same input dispatch and commands as the desktop program; every action that\n"
      "  changes the model is one step of the undo history. The language is in the README (\"Scripts\").\n"
      "  --verbose        print every statement's line and the polygonizer's diagnostics to stderr\n"
-     "  Exit status: 0 when every statement held, 1 at a failed expectation or file, 2 at a syntax error.\n",
+     "  Exit status: 0 when every statement held, 1 at a failed expectation, file or command or a\n"
+     "  message that tells a failure, 2 at a syntax error or a broken limit of the language.\n",
      RunScriptFile},
 };
 

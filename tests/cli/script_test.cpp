@@ -295,9 +295,11 @@ TEST(ScriptUsageTest, ArgumentsAndTheVirtualWindow) {
     const char* Arguments;
     int Status;
   };
-  for (const Case c : {Case{"run", 2}, Case{"run small.txt small.txt", 2},
-                       Case{"run small.txt --window 0 300", 2}, Case{"run small.txt --window 300", 2},
-                       Case{"run small.txt --frob", 2}, Case{"run missing.txt", 1}, Case{"run --help", 0}})
+  for (const Case c :
+       {Case{"run", 2}, Case{"run small.txt small.txt", 2}, Case{"run small.txt --window 0 300", 2},
+        Case{"run small.txt --window 300 1000001", 2}, Case{"run small.txt --window 2147483647 300", 2},
+        Case{"run small.txt --window 300", 2}, Case{"run small.txt --frob", 2}, Case{"run missing.txt", 1},
+        Case{"run --help", 0}})
     EXPECT_EQ(RunCli(c.Arguments, folder).Status, c.Status) << c.Arguments;
 }
 

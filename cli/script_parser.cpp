@@ -109,7 +109,7 @@ class Words {
     const int x = Pixel("a pixel position x");
     return {x, Pixel("a pixel position y")};
   }
-  // A number within -kMaxPixel to kMaxPixel, as `what` is named in the range's message.
+  // A real number from -kMaxPixel to kMaxPixel; `range` names such numbers in the message.
   double Bounded(const char* what, const char* range) {
     const double value = Real(what);
     if (!(std::abs(value) <= kMaxPixel)) throw SyntaxError{OutOfRange(range, tokens_[next_ - 1].Text)};

@@ -130,7 +130,13 @@ class Session {
 
   void Run(const ScriptStatement& statement) {
     if (Acts(statement.Body)) FailAtUnexpectedFailure();
-    std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    try {
+      std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    } catch (const Failure&) {
+      // An earlier statement failed first.
+      FailAtUnexpectedFailure();
+      throw;
+    }
     UpdateToolbars();
     NoteFailures(statement.Line);
   }

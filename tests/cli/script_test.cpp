@@ -228,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices 0\n"
                    "checkpoint empty\nkey z\n",
                    1, "x.txt:3: failed with the message \"can't find starting point\""},
+        ScriptCase{
+            "FailureBeforeAFalseExpectation",
+            "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices > 0\n", 1,
+            "x.txt:3: failed with the message \"can't find starting point\""},
         ScriptCase{"ExpectedFailureMessage",
                    "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices 0\n"
                    "expect message \"can't find\"\nkey z\n",

@@ -204,6 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "x.txt:1: a drag takes at most 100000 steps, got 500000"},
         ScriptCase{"StrokeLongerThanItsSteps", "stroke 0 0 1000000 0 0 0\n", 2,
                    "x.txt:1: a stroke takes at most 100000 steps, got 500000"},
+        ScriptCase{"FuzzedEllipseRadiusPastDouble",
+                   "stroke ellipse 430 200 55555555555555555555555555555555530 60\n", 2,
+                   "x.txt:1: radii run from -1000000 to 1000000, got '55555555555555555555555555555555530'"},
+        ScriptCase{"FuzzedEllipseRadiusAmongStatements",
+                   "# sketching\ncheckpoint one\n\nSketch\nexpect mode sketch\n"
+                   "stroke ellipse 300 200 40 9777777777777770\nexpect objects 1\n",
+                   2, "x.txt:6: radii run from -1000000 to 1000000, got '9777777777777770'"},
         ScriptCase{"EllipseOfTooManyPoints", "stroke ellipse 300 300 100 50 points 2000000000\n", 2,
                    "x.txt:1: an ellipse takes at most 100000 points, got 2000000000"},
         ScriptCase{"EllipseCentreFarOut", "stroke ellipse 300 -1e7 10 10\n", 2,

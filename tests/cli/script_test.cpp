@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "x.txt:1: a drag takes at most 100000 steps, got 500000"},
         ScriptCase{"StrokeLongerThanItsSteps", "stroke 0 0 1000000 0 0 0\n", 2,
                    "x.txt:1: a stroke takes at most 100000 steps, got 500000"},
-        ScriptCase{"FuzzedEllipseRadiusPastDouble",
+        ScriptCase{"FuzzedEllipseRadiusOfThirtyFiveDigits",
                    "stroke ellipse 430 200 55555555555555555555555555555555530 60\n", 2,
                    "x.txt:1: radii run from -1000000 to 1000000, got '55555555555555555555555555555555530'"},
         ScriptCase{"FuzzedEllipseRadiusAmongStatements",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_guarded.h"
 #include "cli/subcommands.h"
 
 namespace brisel::cli {
@@ -55,7 +56,8 @@ constexpr Subcommand kSubcommands[] = {
      "  through the same input dispatch and commands as the desktop program; every action that\n"
      "  changes the model is one step of the undo history. The language is in the README (\"Scripts\").\n"
      "  --verbose        print every statement's line and the polygonizer's diagnostics to stderr\n"
-     "  Exit status: 0 when every statement held, 1 at a failed expectation or file, 2 at a syntax error.\n",
+     "  Exit status: 0 when every statement held, 1 at a failed expectation, file or command or a\n"
+     "  message that tells a failure, 2 at a syntax error or a broken limit of the language.\n",
      RunScriptFile},
 };
 
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
         return kExitOk;
       }
     }
-    return command.Run(args);
+    return RunGuarded(command.Name, [&] { return command.Run(args); });
   }
   std::fprintf(stderr, "brisel-cli: unknown command '%s'\n", name.c_str());
   PrintOverview(stderr);

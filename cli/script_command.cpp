@@ -17,11 +17,17 @@ int RunScriptFile(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--window") {
-      if (i + 2 >= args.size()) return UsageError(command, "--window takes a width and a height in pixels");
+      // Window sizes share the bound of pixel positions: the view's pixel
+      // arithmetic adds and subtracts the two in int.
+      const std::string wrongSize =
+          "--window takes a width and a height in pixels, from 1 to " + std::to_string(kMaxPixel);
+      if (i + 2 >= args.size()) return UsageError(command, wrongSize);
       const std::optional<int> width = ParseInt(args[i + 1]);
       const std::optional<int> height = ParseInt(args[i + 2]);
-      if (!width || !height || *width < 1 || *height < 1)
-        return UsageError(command, "--window takes a width and a height in pixels");
+      const auto fits = [](const std::optional<int>& size) {
+        return size && *size >= 1 && *size <= kMaxPixel;
+      };
+      if (!fits(width) || !fits(height)) return UsageError(command, wrongSize);
       options.Width = *width;
       options.Height = *height;
       i += 2;

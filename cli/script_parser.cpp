@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
 
 #include "cli/arguments.h"
 #include "core/command_table.h"
 #include "core/text_lines.h"
+#include "document/group_parameter_rows.h"
+#include "document/inspector_items.h"
 #include "document/lod.h"
 
 namespace brisel::cli {
@@ -61,6 +66,11 @@ std::vector<Token> Tokenize(std::string_view line) {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
+std::string OutOfRange(const char* what, const std::string& text) {
+  return std::string(what) + " run from " + std::to_string(-kMaxPixel) + " to " + std::to_string(kMaxPixel) +
+         ", got " + Quote(text);
+}
+
 // The words of one statement, read left to right.
 class Words {
  public:
@@ -96,8 +106,14 @@ class Words {
     return *value;
   }
   ScriptPoint Point() {
-    const int x = Int("a pixel position x");
-    return {x, Int("a pixel position y")};
+    const int x = Pixel("a pixel position x");
+    return {x, Pixel("a pixel position y")};
+  }
+  // A real number from -kMaxPixel to kMaxPixel; `range` names such numbers in the message.
+  double Bounded(const char* what, const char* range) {
+    const double value = Real(what);
+    if (!(std::abs(value) <= kMaxPixel)) throw SyntaxError{OutOfRange(range, tokens_[next_ - 1].Text)};
+    return value;
   }
   std::string Path() { return Expand(Word("a path")); }
   // The rest of the line as one name: a quoted word, or the words with single spaces.
@@ -126,6 +142,13 @@ class Words {
   }
 
  private:
+  int Pixel(const char* what) {
+    const int value = Int(what);
+    if (value < -kMaxPixel || value > kMaxPixel)
+      throw SyntaxError{OutOfRange("pixel positions", tokens_[next_ - 1].Text)};
+    return value;
+  }
+
   std::string Expand(const std::string& text) const {
     std::string expanded;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -149,26 +172,27 @@ class Words {
   std::size_t next_ = 1;  // after the keyword
 };
 
-// The moves from a to b, at most kGestureStepPixels apart, b included.
-void AppendMoves(std::vector<ScriptPoint>& path, ScriptPoint a, ScriptPoint b, int steps) {
-  for (int k = 1; k <= steps; ++k) {
-    const double t = static_cast<double>(k) / steps;
-    path.push_back({static_cast<int>(std::lround(a.X + t * (b.X - a.X))),
-                    static_cast<int>(std::lround(a.Y + t * (b.Y - a.Y)))});
-  }
-}
-
 int StepsBetween(ScriptPoint a, ScriptPoint b) {
   const double length = std::hypot(b.X - a.X, b.Y - a.Y);
   return std::max(1, static_cast<int>(std::ceil(length / kGestureStepPixels)));
 }
 
-// A path through the corners as a hand would draw it.
-std::vector<ScriptPoint> Walk(const std::vector<ScriptPoint>& corners) {
-  std::vector<ScriptPoint> path{corners.front()};
-  for (std::size_t k = 1; k < corners.size(); ++k)
-    AppendMoves(path, corners[k - 1], corners[k], StepsBetween(corners[k - 1], corners[k]));
-  return path;
+void CheckGestureSteps(const char* gesture, long long steps) {
+  if (steps > kMaxGestureSteps)
+    throw SyntaxError{std::string("a ") + gesture + " takes at most " + std::to_string(kMaxGestureSteps) +
+                      " steps, got " + std::to_string(steps)};
+}
+
+// A path through the corners as a hand would draw it: moves at most
+// kGestureStepPixels apart.
+void WalkThrough(GestureStatement& gesture, std::vector<ScriptPoint> corners) {
+  long long total = 0;
+  for (std::size_t k = 1; k < corners.size(); ++k) {
+    gesture.Steps.push_back(StepsBetween(corners[k - 1], corners[k]));
+    total += gesture.Steps.back();
+  }
+  CheckGestureSteps("stroke", total);
+  gesture.Corners = std::move(corners);
 }
 
 StatementBody ParseMouse(Words& words, MouseAction action) {
@@ -203,9 +227,10 @@ StatementBody ParseDrag(Words& words) {
       break;
     }
   }
+  CheckGestureSteps("drag", steps);
   gesture.Keys = words.Keys();
-  gesture.Path = {from};
-  AppendMoves(gesture.Path, from, to, steps);
+  gesture.Corners = {from, to};
+  gesture.Steps = {steps};
   return gesture;
 }
 
@@ -213,11 +238,16 @@ StatementBody ParseStroke(Words& words) {
   GestureStatement gesture;
   std::vector<ScriptPoint> corners;
   if (words.Take("ellipse")) {
-    const double cx = words.Real("the centre x"), cy = words.Real("the centre y");
-    const double rx = words.Real("the radius x"), ry = words.Real("the radius y");
+    const double cx = words.Bounded("the centre x", "pixel positions");
+    const double cy = words.Bounded("the centre y", "pixel positions");
+    const double rx = words.Bounded("the radius x", "radii");
+    const double ry = words.Bounded("the radius y", "radii");
     int points = kDefaultEllipsePoints;
     if (words.Take("points")) points = words.Int("a number of points");
     if (points < 3) throw SyntaxError{"an ellipse takes three points or more"};
+    if (points > kMaxEllipsePoints)
+      throw SyntaxError{"an ellipse takes at most " + std::to_string(kMaxEllipsePoints) + " points, got " +
+                        std::to_string(points)};
     // Counter-clockwise on the screen, ending one point short of the start:
     // the release closes the outline.
     for (int k = 0; k < points; ++k) {
@@ -230,7 +260,7 @@ StatementBody ParseStroke(Words& words) {
     if (corners.size() < 2) throw SyntaxError{"expected two stroke points \"X Y\" or more, or an ellipse"};
   }
   gesture.Keys = words.Keys();
-  gesture.Path = Walk(corners);
+  WalkThrough(gesture, std::move(corners));
   return gesture;
 }
 
@@ -338,22 +368,61 @@ StatementBody ParseLod(Words& words) {
   return LodStatement{position};
 }
 
+// The row of the group parameter dialog bound to `member`.
+template <typename T>
+InspectorItem& RowOf(const InspectorItemList& rows, T& member) {
+  for (const std::unique_ptr<InspectorItem>& row : rows.Items())
+    if (T* const* bound = std::get_if<T*>(&row->Binding()); bound != nullptr && *bound == &member)
+      return *row;
+  throw std::logic_error("the group parameter dialog has no row for a value");
+}
+
+// A number given to the dialog's row, which refuses what lies outside its
+// range with the warning the dialog shows. A number past float's range
+// would overflow a float row's reading; infinity fails its range the same.
+void EnterNumber(InspectorItemList& rows, InspectorItem& row, const std::string& name,
+                 const std::string& text, double number) {
+  const bool pastFloat = row.Kind() == InspectorKind::Float &&
+                         std::abs(number) > static_cast<double>(std::numeric_limits<float>::max());
+  const std::string entered = pastFloat ? (number < 0 ? "-inf" : "inf") : text;
+  const InspectorCommit commit = rows.CommitItem(row, entered);
+  if (!commit.Accepted) throw SyntaxError{name + ": " + commit.Warning};
+}
+
+// Each value given is entered into its row of the dialog; the statement
+// takes the values the rows accepted.
 StatementBody ParseGroupParameters(Words& words) {
+  GroupParameterValues values;
+  InspectorItemList rows;
+  AddGroupParameterRows(rows, values);
+  using Real = double GroupParameterValues::*;
+  using Given = std::optional<double> GroupParametersStatement::*;
+  constexpr std::tuple<std::string_view, Real, Given> kReals[] = {
+      {"alpha-x", &GroupParameterValues::AlphaX, &GroupParametersStatement::AlphaX},
+      {"alpha-y", &GroupParameterValues::AlphaY, &GroupParametersStatement::AlphaY},
+      {"beta", &GroupParameterValues::Beta, &GroupParametersStatement::Beta},
+      {"sign", &GroupParameterValues::Sign, &GroupParametersStatement::Sign},
+      {"s", &GroupParameterValues::S, &GroupParametersStatement::S},
+  };
   GroupParametersStatement parameters;
   for (const auto& [name, value] :
        Settings(words, {"alpha-x", "alpha-y", "beta", "sign", "s", "scale", "model", "alpha", "color"})) {
-    if (name == "alpha-x") parameters.AlphaX = RealSetting(name, value);
-    if (name == "alpha-y") parameters.AlphaY = RealSetting(name, value);
-    if (name == "beta") parameters.Beta = RealSetting(name, value);
-    if (name == "sign") parameters.Sign = RealSetting(name, value);
-    if (name == "s") parameters.S = RealSetting(name, value);
-    if (name == "scale") parameters.Scale = FlagSetting(name, value);
-    if (name == "alpha") parameters.MatAlpha = static_cast<float>(RealSetting(name, value));
+    for (const auto& [realName, member, given] : kReals) {
+      if (name != realName) continue;
+      EnterNumber(rows, RowOf(rows, values.*member), name, value, RealSetting(name, value));
+      parameters.*given = values.*member;
+    }
+    if (name == "alpha") {
+      EnterNumber(rows, RowOf(rows, values.MatAlpha), name, value, RealSetting(name, value));
+      parameters.MatAlpha = values.MatAlpha;
+    }
     if (name == "model") {
       const std::optional<int> model = ParseInt(value);
       if (!model) throw SyntaxError{"expected a model number, got " + Quote(value)};
-      parameters.Model = *model;
+      EnterNumber(rows, RowOf(rows, values.Model), name, value, *model);
+      parameters.Model = values.Model;
     }
+    if (name == "scale") parameters.Scale = FlagSetting(name, value);
     if (name == "color") parameters.MatColor = ColorSetting(value);
   }
   return parameters;
@@ -631,6 +700,21 @@ StatementBody ParseStatement(std::vector<Token> tokens, const VariableLookup& va
 }
 
 }  // namespace
+
+std::vector<ScriptPoint> GesturePath(const GestureStatement& gesture) {
+  std::vector<ScriptPoint> path{gesture.Corners.front()};
+  for (std::size_t leg = 0; leg < gesture.Steps.size(); ++leg) {
+    const ScriptPoint a = gesture.Corners[leg];
+    const ScriptPoint b = gesture.Corners[leg + 1];
+    const int steps = gesture.Steps[leg];
+    for (int k = 1; k <= steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
+      path.push_back({static_cast<int>(std::lround(a.X + t * (b.X - a.X))),
+                      static_cast<int>(std::lround(a.Y + t * (b.Y - a.Y)))});
+    }
+  }
+  return path;
+}
 
 std::optional<int> ModeByName(std::string_view name) {
   const auto found = std::find(std::begin(kModeNames), std::end(kModeNames), name);

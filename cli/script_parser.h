@@ -35,13 +35,25 @@ struct MouseStatement {
   bool Right = false;
 };
 
-// drag and stroke: a press at the first point, a move to every other point,
-// the release at the last.
+// What one statement may ask for, so that no script makes the program
+// allocate without end or overflow its pixel arithmetic.
+inline constexpr int kMaxPixel = 1000000;        // |X| and |Y| of pixel positions, ellipse radii
+inline constexpr int kMaxGestureSteps = 100000;  // mouse moves of one drag or stroke
+inline constexpr int kMaxEllipsePoints = 100000;
+
+// drag and stroke: a press at the first corner, then along every leg its
+// steps as mouse moves, the last at the leg's end corner, and the release at
+// the last corner. The moves are made as the statement runs, so a script
+// takes memory in proportion to its text.
 struct GestureStatement {
-  std::vector<ScriptPoint> Path;
+  std::vector<ScriptPoint> Corners;
+  std::vector<int> Steps;  // of each leg, Corners.size() - 1 of them
   ScriptKeys Keys;
   bool Right = false;
 };
+
+// The pixel positions a gesture passes, from the press to the release.
+std::vector<ScriptPoint> GesturePath(const GestureStatement& gesture);
 
 struct WheelStatement {
   int Delta = 0;

@@ -26,10 +26,22 @@ namespace {
 // Values compared with == and != may differ by rounding in the last digits.
 constexpr double kRelativeTolerance = 1e-9;
 
-// Ends the script with status 1.
+// Ends the script with status 1, told at the line of the statement that
+// failed or at `Line` when that is given.
 struct Failure {
   std::string What;
+  int Line = 0;
 };
+
+// Messages that only inform. Every other message the program shows tells
+// that an action did not do its job: a refused outline, "can't find
+// starting point", "No Hit, :(", a file that could not be read or written.
+constexpr std::string_view kInformingMessages[] = {"Polygonize algorithm takes ", "File saved!"};
+
+bool TellsFailure(const std::string& message) {
+  return std::none_of(std::begin(kInformingMessages), std::end(kInformingMessages),
+                      [&message](std::string_view informing) { return message.starts_with(informing); });
+}
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -117,11 +129,54 @@ class Session {
   }
 
   void Run(const ScriptStatement& statement) {
-    std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    if (Acts(statement.Body)) FailAtUnexpectedFailure();
+    try {
+      std::visit([this](const auto& body) { Do(body); }, statement.Body);
+    } catch (const Failure&) {
+      // An earlier statement failed first.
+      FailAtUnexpectedFailure();
+      throw;
+    }
     UpdateToolbars();
+    NoteFailures(statement.Line);
   }
 
+  // After the last statement, no failure may be left unexpected.
+  void Finish() { FailAtUnexpectedFailure(); }
+
  private:
+  // A message that tells a failure fails the script unless an `expect
+  // message` takes it before the next statement that acts: only expectations
+  // and checkpoints may come between.
+  struct ShownFailure {
+    std::size_t Message;  // its place in the framework's messages
+    int Line;
+  };
+
+  static bool Acts(const StatementBody& body) {
+    return !std::holds_alternative<ValueExpectation>(body) &&
+           !std::holds_alternative<ConditionExpectation>(body) &&
+           !std::holds_alternative<CheckpointStatement>(body);
+  }
+
+  void NoteFailures(int line) {
+    for (; messagesNoted_ < framework_.Messages.size(); ++messagesNoted_)
+      if (TellsFailure(framework_.Messages[messagesNoted_])) unexpected_.push_back({messagesNoted_, line});
+  }
+
+  void FailAtUnexpectedFailure() const {
+    if (unexpected_.empty()) return;
+    const ShownFailure& first = unexpected_.front();
+    throw Failure{"failed with the message \"" + framework_.Messages[first.Message] + "\"", first.Line};
+  }
+
+  // The failures among the messages from `first` on that begin with `text` are expected.
+  void ExpectFailures(std::size_t first, const std::string& text) {
+    std::erase_if(unexpected_, [&](const ShownFailure& failure) {
+      return failure.Message >= first && framework_.Messages[failure.Message].starts_with(text);
+    });
+  }
+
   static InputFlags Flags(const ScriptKeys& keys) { return {keys.Shift, keys.Ctrl}; }
   static MouseButton Button(bool right) { return right ? MouseButton::Right : MouseButton::Left; }
 
@@ -160,10 +215,10 @@ class Session {
 
   void Do(const GestureStatement& gesture) {
     const InputFlags flags = Flags(gesture.Keys);
-    Press(gesture.Right, gesture.Path.front(), flags);
-    for (std::size_t k = 1; k < gesture.Path.size(); ++k)
-      Move(gesture.Path[k], flags, !gesture.Right, gesture.Right);
-    Release(gesture.Right, gesture.Path.back(), flags);
+    const std::vector<ScriptPoint> path = GesturePath(gesture);
+    Press(gesture.Right, path.front(), flags);
+    for (std::size_t k = 1; k < path.size(); ++k) Move(path[k], flags, !gesture.Right, gesture.Right);
+    Release(gesture.Right, path.back(), flags);
   }
 
   void Do(const WheelStatement& wheel) { session_.Wheel(wheel.Delta, last_.X, last_.Y, {}); }
@@ -428,6 +483,7 @@ class Session {
   void Do(const ConditionExpectation& e) {
     switch (e.What) {
       case Condition::Message: {
+        ExpectFailures(messagesSeen_, e.Text);
         const std::vector<std::string> fresh = NewMessages();
         if (std::none_of(fresh.begin(), fresh.end(),
                          [&e](const std::string& message) { return message.starts_with(e.Text); }))
@@ -485,20 +541,26 @@ class Session {
   ScriptPoint last_;
   std::map<std::string, SceneSnapshot> checkpoints_;
   std::size_t messagesSeen_ = 0;
+  std::size_t messagesNoted_ = 0;
+  std::vector<ShownFailure> unexpected_;
 };
 
 }  // namespace
 
 int RunScript(const Script& script, const ScriptOptions& options) {
   Session session(options);
-  for (const ScriptStatement& statement : script.Statements) {
-    if (options.Verbose) std::fprintf(stderr, "%s:%d\n", script.Name.c_str(), statement.Line);
-    try {
+  int line = 0;
+  try {
+    for (const ScriptStatement& statement : script.Statements) {
+      line = statement.Line;
+      if (options.Verbose) std::fprintf(stderr, "%s:%d\n", script.Name.c_str(), line);
       session.Run(statement);
-    } catch (const Failure& failure) {
-      std::fprintf(stderr, "%s:%d: %s\n", script.Name.c_str(), statement.Line, failure.What.c_str());
-      return kExitFileError;
     }
+    session.Finish();
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "%s:%d: %s\n", script.Name.c_str(), failure.Line != 0 ? failure.Line : line,
+                 failure.What.c_str());
+    return kExitFailure;
   }
   return kExitOk;
 }

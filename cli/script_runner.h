@@ -16,7 +16,8 @@ struct ScriptOptions {
 // every action one step of the undo history). Messages the user would see
 // go to stderr. 0 when every statement ran and held; 1 at the first that
 // failed (a false expectation, a file that could not be read or written, a
-// greyed command), told on stderr as "name:line: what".
+// greyed command, a message telling a failure that no `expect message` took
+// before the next statement that acts), told on stderr as "name:line: what".
 int RunScript(const Script& script, const ScriptOptions& options);
 
 }  // namespace brisel::cli

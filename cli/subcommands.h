@@ -7,7 +7,10 @@ namespace brisel::cli {
 
 // Exit statuses shared by every subcommand.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFileError = 1;  // unreadable input or failed write
+// The work was not done: an unreadable input, a failed write, memory that ran
+// out, a script statement that failed.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitFileError = kExitFailure;  // unreadable input or failed write
 inline constexpr int kExitUsage = 2;
 
 // One subcommand: its name, its one-line summary, its full usage text and

@@ -13,10 +13,14 @@ struct ViewMetrics {
 };
 
 // A window pixel (origin top left, y down) in view units of the screen plane;
-// the halving of the client size is integer halving toward zero.
+// the halving of the client size is integer halving toward zero. The offsets
+// from the centre are taken in double: any int position is exact there and
+// cannot overflow, and positions int could hold give the same values.
 inline Point3D ViewUnits(const ViewMetrics& view, int x, int y) {
-  return {(x - view.ClientWidth / 2) / view.PixelsPerUnitX,
-          (view.ClientHeight - view.ClientHeight / 2 - y) / view.PixelsPerUnitY, 0.0};
+  const double centreX = view.ClientWidth / 2;
+  const double heightAboveCentre = view.ClientHeight - view.ClientHeight / 2;
+  return {(static_cast<double>(x) - centreX) / view.PixelsPerUnitX,
+          (heightAboveCentre - static_cast<double>(y)) / view.PixelsPerUnitY, 0.0};
 }
 
 // Sketch strokes also divide by the zoom so a stroke stays under the cursor.

@@ -12,6 +12,9 @@
 
 #include "core/scene.h"
 #include "core/skeleton_text.h"
+#include "document/group_parameter_rows.h"
+#include "document/inspector_items.h"
+#include "editing/group_parameters.h"
 #include "support/archive_sized_text.h"
 #include "support/mesh_checks.h"
 #include "support/temp_folder.h"
@@ -188,6 +191,110 @@ INSTANTIATE_TEST_SUITE_P(
                    "key \"#\"  # a key the comment sign\n\"Polygonize\"\nexpect objects 0\n", 0, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& testInfo) { return std::string(testInfo.param.Name); });
 
+// Scripts that once aborted, overflowed or ended with 0 though their work
+// failed: each now ends with its status and says why at its line.
+INSTANTIATE_TEST_SUITE_P(
+    Reproducers, ScriptErrorTest,
+    ::testing::Values(
+        ScriptCase{"DragOfTwoBillionSteps", "drag 10 10 20 20 steps 2000000000\n", 2,
+                   "x.txt:1: a drag takes at most 100000 steps, got 2000000000"},
+        ScriptCase{"EllipseOfFortyBillionPixels", "stroke ellipse 300 200 40e9 0\n", 2,
+                   "x.txt:1: radii run from -1000000 to 1000000, got '40e9'"},
+        ScriptCase{"DragLongerThanItsSteps", "drag -1000000 0 1000000 0\n", 2,
+                   "x.txt:1: a drag takes at most 100000 steps, got 500000"},
+        ScriptCase{"StrokeLongerThanItsSteps", "stroke 0 0 1000000 0 0 0\n", 2,
+                   "x.txt:1: a stroke takes at most 100000 steps, got 500000"},
+        ScriptCase{"FuzzedEllipseRadiusOfThirtyFiveDigits",
+                   "stroke ellipse 430 200 55555555555555555555555555555555530 60\n", 2,
+                   "x.txt:1: radii run from -1000000 to 1000000, got '55555555555555555555555555555555530'"},
+        ScriptCase{"FuzzedEllipseRadiusAmongStatements",
+                   "# sketching\ncheckpoint one\n\nSketch\nexpect mode sketch\n"
+                   "stroke ellipse 300 200 40 9777777777777770\nexpect objects 1\n",
+                   2, "x.txt:6: radii run from -1000000 to 1000000, got '9777777777777770'"},
+        ScriptCase{"EllipseOfTooManyPoints", "stroke ellipse 300 300 100 50 points 2000000000\n", 2,
+                   "x.txt:1: an ellipse takes at most 100000 points, got 2000000000"},
+        ScriptCase{"EllipseCentreFarOut", "stroke ellipse 300 -1e7 10 10\n", 2,
+                   "x.txt:1: pixel positions run from -1000000 to 1000000, got '-1e7'"},
+        ScriptCase{"LowestIntPixel",
+                   "stroke ellipse 300 300 100 50\nSkeleton\npress -2147483648 -2147483648\n", 2,
+                   "x.txt:3: pixel positions run from -1000000 to 1000000, got '-2147483648'"},
+        ScriptCase{"HighestIntPixel", "move 0 2147483647\n", 2,
+                   "x.txt:1: pixel positions run from -1000000 to 1000000, got '2147483647'"},
+        ScriptCase{"PastInt", "release 2147483648 0\n", 2,
+                   "x.txt:1: expected a pixel position x, got '2147483648'"},
+        ScriptCase{"GestureAtTheLimits", "drag 10 10 20 20 steps 100000\nmove -1000000 1000000\n", 0, ""},
+        ScriptCase{"SignPastTheDialogsRange",
+                   "stroke ellipse 300 300 100 50\ngroup-parameters beta=2 sign=200\n", 2,
+                   "x.txt:2: sign: Please enter a number between -100 and 10."},
+        ScriptCase{"MaterialAlphaPastFloat", "group-parameters alpha=1e300\n", 2,
+                   "x.txt:1: alpha: Please enter a number between 1.17549e-38 and 3.40282e+38."},
+        ScriptCase{"UnexpectedFailureMessage",
+                   "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\n", 1,
+                   "x.txt:3: failed with the message \"can't find starting point\""},
+        ScriptCase{"FailureLeftUnexpectedTillTheNextAction",
+                   "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices 0\n"
+                   "checkpoint empty\nkey z\n",
+                   1, "x.txt:3: failed with the message \"can't find starting point\""},
+        ScriptCase{
+            "FailureBeforeAFalseExpectation",
+            "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices > 0\n", 1,
+            "x.txt:3: failed with the message \"can't find starting point\""},
+        ScriptCase{"ExpectedFailureMessage",
+                   "stroke ellipse 300 300 100 50\ngroup-parameters sign=-1\nPolygonize\nexpect vertices 0\n"
+                   "expect message \"can't find\"\nkey z\n",
+                   0, ""},
+        ScriptCase{"MissWithoutExpectation",
+                   "stroke ellipse 300 300 150 60\nBend\npress 300 100 ctrl\n"
+                   "release 300 100 ctrl\nexpect mode bend\n",
+                   1, "x.txt:4: failed with the message \"No Hit, :(\""}),
+    [](const ::testing::TestParamInfo<ScriptCase>& testInfo) { return std::string(testInfo.param.Name); });
+
+// The statement enters every number into its row of the dialog: it takes
+// what the dialog's OK would take and refuses the rest, with the warning
+// the dialog shows.
+TEST(ScriptGroupParametersTest, TakesWhatTheDialogsRowsTake) {
+  struct Entry {
+    const char* Setting;
+    const char* Label;  // of the dialog's row
+    const char* Value;
+  };
+  const Entry entries[] = {
+      {"sign", "Sign(influence)", "200"},
+      {"sign", "Sign(influence)", "-100"},
+      {"sign", "Sign(influence)", "10.5"},
+      {"s", "S(Conv Param)", "-1"},
+      {"s", "S(Conv Param)", "10000"},
+      {"alpha-x", "Alpha_x(flatness)", "0"},
+      {"alpha-y", "Alpha_y(flatness)", "3"},
+      {"beta", "Beta(shape)", "-2"},
+      {"alpha", "Mat Alpha", "0"},
+      {"alpha", "Mat Alpha", "0.25"},
+      {"model", "Model", "-7"},
+  };
+  for (const Entry& entry : entries) {
+    GroupParameterValues values;
+    InspectorItemList rows;
+    AddGroupParameterRows(rows, values);
+    const auto row = std::find_if(rows.Items().begin(), rows.Items().end(),
+                                  [&entry](const auto& item) { return item->Label() == entry.Label; });
+    ASSERT_NE(row, rows.Items().end()) << entry.Label;
+    const InspectorCommit commit = rows.CommitItem(**row, std::string(entry.Value));
+
+    testing::TempFolder folder;
+    testing::WriteFile(folder.File("x.txt"), std::string("stroke ellipse 300 300 100 50\ngroup-parameters ") +
+                                                 entry.Setting + "=" + entry.Value + "\n");
+    const RunResult run = RunCli("run x.txt", folder);
+    const std::string what = std::string(entry.Setting) + "=" + entry.Value;
+    if (commit.Accepted) {
+      EXPECT_EQ(run.Status, 0) << what << ": " << run.Err;
+    } else {
+      EXPECT_EQ(run.Status, 2) << what;
+      EXPECT_THAT(run.Err, HasSubstr("x.txt:2: " + std::string(entry.Setting) + ": " + commit.Warning))
+          << what;
+    }
+  }
+}
+
 TEST(ScriptUsageTest, ArgumentsAndTheVirtualWindow) {
   testing::TempFolder folder;
   // An outline round the centre of a 300 x 300 window lies round the origin;
@@ -199,9 +306,11 @@ TEST(ScriptUsageTest, ArgumentsAndTheVirtualWindow) {
     const char* Arguments;
     int Status;
   };
-  for (const Case c : {Case{"run", 2}, Case{"run small.txt small.txt", 2},
-                       Case{"run small.txt --window 0 300", 2}, Case{"run small.txt --window 300", 2},
-                       Case{"run small.txt --frob", 2}, Case{"run missing.txt", 1}, Case{"run --help", 0}})
+  for (const Case c :
+       {Case{"run", 2}, Case{"run small.txt small.txt", 2}, Case{"run small.txt --window 0 300", 2},
+        Case{"run small.txt --window 300 1000001", 2}, Case{"run small.txt --window 2147483647 300", 2},
+        Case{"run small.txt --window 300", 2}, Case{"run small.txt --frob", 2}, Case{"run missing.txt", 1},
+        Case{"run --help", 0}})
     EXPECT_EQ(RunCli(c.Arguments, folder).Status, c.Status) << c.Arguments;
 }
 

@@ -270,8 +270,7 @@ FitOutcome FitGroupWeights(ModelObject& object, int groupIndex, std::span<const 
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= object.Groups.size()) return {};
   const std::vector<std::size_t> members =
       GroupSegmentIndices(object, object.Groups[static_cast<std::size_t>(groupIndex)]);
-  if (members.size() > kMaxFitSegments)
-    return {FitStatus::TooManySegments, {}, members.size()};
+  if (members.size() > kMaxFitSegments) return {FitStatus::TooManySegments, {}, members.size()};
   std::vector<SkeletonSegment> segments;
   segments.reserve(members.size());
   for (const std::size_t index : members) segments.push_back(object.Segments[index]);

@@ -102,11 +102,12 @@ class ObjScanner {
   bool atFileStart_ = true;
 };
 
-// A number as shown in a message: long tokens are cut short.
+// A number as shown in a message: long tokens are cut short, and bytes that
+// are not printable ASCII (binary files, other encodings) show as '?'.
 std::string Quoted(std::string_view token) {
   constexpr std::size_t kShown = 32;
   std::string quoted = "'";
-  quoted.append(token.substr(0, kShown));
+  for (const char c : token.substr(0, kShown)) quoted.push_back(c > ' ' && c < '\x7f' ? c : '?');
   quoted.append(token.size() > kShown ? "...'" : "'");
   return quoted;
 }

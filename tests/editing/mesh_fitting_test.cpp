@@ -204,6 +204,10 @@ TEST(ReadObjVertices, BadVertexNamesItsLineAndWhyAndKeepsTheArray) {
       {"v 1e6 -1e6 0\n", 0, ""},
       {"v 0 0 0\nv 1 1000001 1\n", 2, ModellingRangeText(1000001)},
       {"v -2.5e7 0 0\n", 1, ModellingRangeText(-2.5e7)},
+      {"v 0 \x01\xc3\xa9 0\n", 1, "'\?\?\?' is not a number"},
+      // Found by fuzzing the reader.
+      {"v 1e-3 +2.5 -3E23 +2.5 -3E23\r\nvp 0.1  00\r\b", 1, ModellingRangeText(-3e23)},
+      {"v 0 0 0\nv 1e154 12\nv 0 1e15 0\n", 2, ModellingRangeText(1e154)},
   };
   testing::TempFolder folder;
   for (const auto& c : cases) {

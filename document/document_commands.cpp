@@ -104,7 +104,7 @@ constexpr Row kRows[] = {
     // Its check mark is never set.
     {kCmdFitOutline,
      [](Context& c) {
-       FitOutline(c.Model, c.Document.Selection);
+       FitOutlineCommand(c.Model, c.Document.Selection, *c.Dialogs);
        c.RedrawAllViews();
      },
      kEnabled},

@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SceneHistoryTest& f) {
                         ApplyXYProfile(f.scene, f.document.Selection, {2.5, 0.5});
                       }},
-        OperationCase{"OutlineFit", LoadStickFigure,
+        OperationCase{"OutlineFit", SketchOne,
                       [](SceneHistoryTest& f) { FitOutline(f.scene, f.document.Selection); }},
         OperationCase{"MeshFit", LoadStickFigure,
                       [](SceneHistoryTest& f) {

@@ -122,11 +122,16 @@ void AcceptAll(const std::array<T, N>& values, const std::array<FieldOf<T>*, N>&
 }
 
 // The first number after the line's keyword that reads as NaN, infinite or
-// too large for a double, as it is written; none when there is none.
+// too large for a double, as it is written; none when there is none. The
+// line is NUL-terminated.
 std::optional<std::string_view> NonFiniteNumberIn(std::string_view line) {
   const char* const end = line.data() + line.size();
   const char* at = line.data() + std::min(line.find_first_of(kBlanks), line.size());
   while (at < end) {
+    if (std::strchr(kBlanks, *at) != nullptr) {
+      ++at;
+      continue;
+    }
     char* after = nullptr;
     const double value = std::strtod(at, &after);
     if (after == at) {

@@ -14,6 +14,7 @@
 #include "core/skeleton_text.h"
 #include "editing/bend.h"
 #include "editing/helpers.h"
+#include "support/scripted_interrupter.h"
 
 namespace brisel {
 namespace {
@@ -291,22 +292,19 @@ TEST(JointMatchingDifferential, EndsThatAreNotFiniteGetJointsOfTheirOwn) {
   EXPECT_EQ(indexed.Segments[1].EndIdB, 3);
 }
 
-struct CancelAfter : Interrupter {
-  int Polls = 0;
-  int Allowed;
-  explicit CancelAfter(int allowed) : Allowed(allowed) {}
-  bool Cancelled() override { return ++Polls > Allowed; }
-};
-
 TEST(JointMatchingDifferential, PollsTheInterrupterAndStopsWhenCancelled) {
   ModelObject object = CrowdedObject({0.0, 40, 20000, 1000, 9});
-  CancelAfter cancel(2);
+  testing::ScriptedInterrupter cancel(2);
   EXPECT_FALSE(RebuildJointIds(object, cancel));
   EXPECT_EQ(cancel.Polls, 3);
-  CancelAfter never(1000);
+  testing::ScriptedInterrupter never;
   ModelObject whole = CrowdedObject({0.0, 40, 20000, 1000, 9});
   EXPECT_TRUE(RebuildJointIds(whole, never));
-  EXPECT_GE(never.Polls, 4);
+  // Every few thousand segments, the share matched so far.
+  ASSERT_GE(never.Fractions.size(), 4u);
+  EXPECT_EQ(never.Fractions.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(never.Fractions.begin(), never.Fractions.end()));
+  EXPECT_LT(never.Fractions.back(), 1.0);
 }
 
 }  // namespace

@@ -182,10 +182,10 @@ void ReferenceRebuildJointIds(ModelObject& object) {
 }
 
 // Points that crowd the cells' borders and each other: a few sites on a grid
-// of the tolerance's size, each end moved off its site by multiples of a
-// fraction of the tolerance, so that ends fall just inside, on and just past
-// the tolerance of joints, across cell borders, and at equal distances from
-// two joints.
+// of the tolerance's size, each point moved off its site either by a multiple
+// of a quarter of the tolerance (ends just inside, on and just past the
+// tolerance of joints, at equal distances from two) or by any amount up to
+// the tolerance (ends near a cell's border whose joint lies across it).
 struct CrowdedModel {
   double Origin;  // where the grid lies: near zero, negative, or far out
   double Spread;  // sites per axis
@@ -197,8 +197,12 @@ struct CrowdedModel {
 Point3D CrowdedPoint(std::mt19937& random, const CrowdedModel& model) {
   std::uniform_int_distribution<int> site(0, static_cast<int>(model.Spread) - 1);
   std::uniform_int_distribution<int> step(-4, 4);
+  std::uniform_real_distribution<double> anywhere(-kJointMatchTolerance, kJointMatchTolerance);
+  std::bernoulli_distribution stepped(0.5);
+  const bool onSteps = stepped(random);
   const auto coordinate = [&] {
-    return model.Origin + site(random) * kJointMatchTolerance + step(random) * (kJointMatchTolerance / 4);
+    const double offset = onSteps ? step(random) * (kJointMatchTolerance / 4) : anywhere(random);
+    return model.Origin + site(random) * kJointMatchTolerance + offset;
   };
   Point3D p;
   p.x = coordinate();

@@ -2,7 +2,8 @@
 // N segments in chains whose ends meet at shared joints, as a sketched
 // model's do:
 //
-//   loading/parse/N     the model text read into a scene
+//   loading/parse/N     the model text read into a scene with the checks of
+//                       opening a file
 //   loading/joints/N    the segment ends matched to the joints
 #include <benchmark/benchmark.h>
 
@@ -45,10 +46,14 @@ std::string ChainsText(int segments) {
 
 void Parse(benchmark::State& state) {
   const std::string text = ChainsText(static_cast<int>(state.range(0)));
+  Interrupter never;
   for (auto _ : state) {
     Scene scene;
     DocumentState document;
-    ParseSkeletonText(text, scene, document);
+    if (ReadCheckedSkeletonText(text, scene, document, never).Status != TextReadStatus::Read) {
+      state.SkipWithError("the generated text was refused");
+      break;
+    }
     benchmark::DoNotOptimize(scene.ObjectList.front().Segments.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

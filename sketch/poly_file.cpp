@@ -113,6 +113,7 @@ class PolyReader {
 
   bool Line(std::size_t ints, std::size_t doubles) {
     if (!lines_.Take(ints + doubles, fields_, problem_)) return false;
+    ints_ = ints;
     integers_.assign(ints, 0);
     reals_.assign(doubles, 0.0);
     for (std::size_t i = 0; i < ints; ++i) {
@@ -129,6 +130,13 @@ class PolyReader {
   bool Coordinate(std::size_t i, double& coordinate) {
     coordinate = kReadScale * reals_[i];
     if (!WithinModellingRange(coordinate)) return Fail(ModellingRangeText(coordinate));
+    return true;
+  }
+
+  // Field i of the last line scaled, when that is still finite.
+  bool Attribute(std::size_t i, double& attribute) {
+    attribute = kReadScale * reals_[i];
+    if (!std::isfinite(attribute)) return Fail(NotA(fields_[ints_ + i], "a finite number once scaled by 10"));
     return true;
   }
 
@@ -154,6 +162,7 @@ class PolyReader {
  private:
   PolyLines lines_;
   std::vector<std::string_view> fields_;
+  std::size_t ints_ = 0;  // how many of the fields are integers
   std::vector<int> integers_;
   std::vector<double> reals_;
   std::string problem_;
@@ -181,7 +190,11 @@ bool ParseInto(PolyReader& reader, TriangulationInput& input) {
       if (!reader.Coordinate(axis, coordinate)) return false;
       input.Points.push_back(coordinate);
     }
-    if (kept != 0) input.PointAttributes.push_back(kReadScale * reader.Real(2));
+    if (kept != 0) {
+      double attribute = 0.0;
+      if (!reader.Attribute(2, attribute)) return false;
+      input.PointAttributes.push_back(attribute);
+    }
   }
 
   if (!reader.Line(1, 0)) return false;

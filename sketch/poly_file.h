@@ -19,8 +19,8 @@ struct PolyParse {
 // the first is), boundary markers and every attribute but the first
 // ignored. Coordinates and attributes are scaled by 10 on reading; a
 // coordinate that is not finite or, scaled, lies outside the modelling range
-// is refused. Counts are trusted only as far as the text has lines for them.
-// A leading byte-order mark is skipped; LF, CRLF and CR all end a line.
+// is refused, and so is an attribute that scaling makes infinite. Counts are trusted only as far as the text
+// has lines for them. A leading byte-order mark is skipped; LF, CRLF and CR all end a line.
 PolyParse ParsePolyText(std::string_view text);
 
 // How reading or writing a .poly file went.

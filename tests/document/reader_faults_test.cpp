@@ -17,6 +17,7 @@
 #include "document/file_commands.h"
 #include "sketch/joint_ids.h"
 #include "sketch/poly_file.h"
+#include "sketch/triangle_protocol.h"
 #include "support/finite_model.h"
 #include "support/old_archive_writer.h"
 #include "support/temp_folder.h"
@@ -26,14 +27,14 @@ namespace {
 
 const std::string kFaults = BRISEL_TEST_DATA "/reader_faults/";
 
-enum class Reader { Model, Poly };
+enum class Reader { Model, Poly, TriangleAnswer };
 
 struct FaultCase {
   const char* name;
   Reader reader;
   // The file's path, in the folder when the row writes it.
   std::function<std::string(const testing::TempFolder&)> file;
-  std::string problem;  // of a refusal; empty when the file must load
+  std::string problem;  // of a refusal; empty when the file must load (an answer is refused without one)
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
@@ -126,6 +127,10 @@ TEST_P(ReaderFault, IsGone) {
     }
     return;
   }
+  if (c.reader == Reader::TriangleAnswer) {
+    EXPECT_EQ(DecodeTriangleOutput(testing::ReadFile(path)).has_value(), c.problem.empty());
+    return;
+  }
   TriangulationInput input;
   const PolyFileOutcome read = ReadPolyFile(path, input);
   if (c.problem.empty()) {
@@ -163,6 +168,9 @@ const FaultCase kFaultCases[] = {
      "line 2: '5e307' is not a finite number once scaled by 10"},
     {"PolyAttributeScaledToInfinityFromTheFuzzer", Reader::Poly, Data("fuzzer_attribute_to_infinity.poly"),
      "line 2: '0.51e308' is not a finite number once scaled by 10"},
+    // What a helper answers is checked like a file.
+    {"TriangleAnswerWithNaNPoint", Reader::TriangleAnswer, Data("nan_point.bin"), "refused"},
+    {"TriangleAnswerWithNaNVoronoiPoint", Reader::TriangleAnswer, Data("nan_voronoi_point.bin"), "refused"},
     {"TextCoordinatesThatCrashTriangle", Reader::Model,
      Text([] { return std::string("Object\nGroup\nEdge 0 0 0 1e154 0 0\n"); }),
      "line 3: coordinate 1e+154 lies outside the modelling range (-1e6 ... 1e6)"},

@@ -14,6 +14,7 @@
 #include "core/document_archive.h"
 #include "core/record_values.h"
 #include "core/scene.h"
+#include "core/skeleton_text.h"
 #include "document/file_commands.h"
 #include "sketch/joint_ids.h"
 #include "sketch/poly_file.h"
@@ -27,7 +28,10 @@ namespace {
 
 const std::string kFaults = BRISEL_TEST_DATA "/reader_faults/";
 
-enum class Reader { Model, Poly, TriangleAnswer };
+// Model: a model file opened; ModelText: its bytes given to the checked text
+// reader whatever they look like; Poly: a .poly outline; TriangleAnswer: the
+// bytes a triangulation helper answered.
+enum class Reader { Model, ModelText, Poly, TriangleAnswer };
 
 struct FaultCase {
   const char* name;
@@ -127,6 +131,15 @@ TEST_P(ReaderFault, IsGone) {
     }
     return;
   }
+  if (c.reader == Reader::ModelText) {
+    Scene scene;
+    DocumentState document;
+    Interrupter never;
+    const TextRead read = ReadCheckedSkeletonText(testing::ReadFile(path), scene, document, never);
+    EXPECT_EQ(read.Status, c.problem.empty() ? TextReadStatus::Read : TextReadStatus::Refused);
+    EXPECT_EQ(read.Problem, c.problem);
+    return;
+  }
   if (c.reader == Reader::TriangleAnswer) {
     EXPECT_EQ(DecodeTriangleOutput(testing::ReadFile(path)).has_value(), c.problem.empty());
     return;
@@ -178,6 +191,22 @@ const FaultCase kFaultCases[] = {
        return std::string("Object\nGroup\nSkeleton (0, 0, 0) [1 0] (nan, 0, 0) [1 0] <0, 1, 0> [1 1] 1\n");
      }),
      "line 3: 'nan' is not a finite number"},
+    {"TextFrameBeyondTheRangeFromTheFuzzer", Reader::ModelText, Data("text_frame_beyond_range.skt"),
+     "line 3: coordinate 2e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"TextSegmentBeyondTheRangeFromTheFuzzer", Reader::ModelText, Data("text_segment_beyond_range.skt"),
+     "line 3: coordinate 1e+154 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"TextEdgeBeyondTheRangeFromTheFuzzer", Reader::ModelText, Data("text_edge_beyond_range.skt"),
+     "line 3: coordinate 1e+15 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"TextJointBeyondTheRangeFromTheFuzzer", Reader::ModelText, Data("text_joint_beyond_range.skt"),
+     "line 3: coordinate -3e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"TextFoundByTheFuzzer", Reader::ModelText, Data("text_found_beyond_range_1.skt"),
+     "line 2: 'nan' is not a finite number"},
+    {"OtherTextFoundByTheFuzzer", Reader::ModelText, Data("text_found_beyond_range_2.skt"),
+     "line 7: coordinate -1.0001e+308 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"ArchiveBeyondTheRangeFromTheFuzzer", Reader::Model, Data("archive_coordinates_1e154.skt"),
+     "not a model text or document archive"},
+    {"ArchiveJointBeyondTheRangeFromTheFuzzer", Reader::Model, Data("archive_joint_beyond_range.skt"),
+     "not a model text or document archive"},
     {"ArchiveWithNaNWeight", Reader::Model,
      OldSaveWith([](DocumentArchive& a) { a.Segments.at(1).NormB = kNaN; }),
      "not a model text or document archive"},

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/record_values.h"
+
 namespace brisel {
 namespace {
 
@@ -121,20 +123,11 @@ class ArchiveDecoder {
 // leave the frame as it was, rounded.
 constexpr double kFrameTolerance = 1e-6;
 
-bool IsFinite(const Point3D& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.Normal.x) &&
-         std::isfinite(p.Normal.y) && std::isfinite(p.Normal.z);
-}
-
-bool HasFiniteNumbers(const SkeletonSegment& s) {
-  for (const Point3D* p : {&s.PointA, &s.PointB, &s.Orientation, &s.Axis, &s.CrossAxis})
-    if (!IsFinite(*p)) return false;
-  for (double v : {s.SegmentLength, s.RadiusA, s.RadiusB, s.AlphaX, s.AlphaY, s.Beta, s.Sign, s.NormA,
-                   s.NormB, s.NormMid, s.S})
-    if (!std::isfinite(v)) return false;
-  for (float v : s.SegmentRotation.m)
-    if (!std::isfinite(v)) return false;
-  return true;
+// The defect of the shared value checks' finding.
+std::optional<ArchiveDefect> DefectOf(const std::optional<ValueProblem>& problem) {
+  if (!problem) return std::nullopt;
+  return problem->Fault == ValueFault::NotFinite ? ArchiveDefect::NonFiniteNumber
+                                                 : ArchiveDefect::OutsideModellingRange;
 }
 
 double Largest(const Point3D& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
@@ -171,13 +164,13 @@ std::optional<DocumentArchive> DecodeDocumentArchive(std::span<const std::uint8_
 
 std::optional<ArchiveDefect> FindArchiveDefect(const DocumentArchive& archive) {
   for (const GroupEdge& edge : archive.StrokeSegments)
-    if (!IsFinite(edge.From) || !IsFinite(edge.To)) return ArchiveDefect::NonFiniteNumber;
+    if (const std::optional<ArchiveDefect> defect = DefectOf(CheckValues(edge))) return defect;
   for (const ConvPoint& joint : archive.Joints) {
-    if (!IsFinite(joint.Position) || !std::isfinite(joint.Radius)) return ArchiveDefect::NonFiniteNumber;
+    if (const std::optional<ArchiveDefect> defect = DefectOf(CheckValues(joint))) return defect;
     if (!IsTriangleKind(joint.Kind)) return ArchiveDefect::IndexOutOfRange;
   }
   for (const SkeletonSegment& segment : archive.Segments) {
-    if (!HasFiniteNumbers(segment)) return ArchiveDefect::NonFiniteNumber;
+    if (const std::optional<ArchiveDefect> defect = DefectOf(CheckValues(segment))) return defect;
     if (!HasConsistentFrame(segment)) return ArchiveDefect::InconsistentSegment;
     if (!IsTriangleKind(segment.EndKindA) || !IsTriangleKind(segment.EndKindB) || segment.GroupIndex < 0)
       return ArchiveDefect::IndexOutOfRange;
@@ -197,6 +190,8 @@ void LoadDocumentArchive(DocumentArchive archive, Scene& scene, DocumentState& d
   document.Selection.SelectedGroup = 0;
   ModelObject& object = scene.AppendObject();
   object.Segments = std::move(archive.Segments);
+  // What the ends, radii and kinds decide is computed, not taken as stored.
+  for (SkeletonSegment& segment : object.Segments) RecomputeDerivedValues(segment);
   object.Joints = std::move(archive.Joints);
   SkeletonGroup& group = object.Groups.emplace_back();
   for (std::size_t k = 0; k < object.Segments.size(); ++k)

@@ -29,9 +29,10 @@ std::optional<DocumentArchive> DecodeDocumentArchive(std::span<const std::uint8_
 
 // What makes decoded records unlike those of any saved document.
 enum class ArchiveDefect {
-  NonFiniteNumber,      // a coordinate, radius, weight or rotation element that is NaN or infinite
-  InconsistentSegment,  // Axis, SegmentLength or CrossAxis not those of the ends and Orientation
-  IndexOutOfRange,      // an end or joint kind that is no triangle kind, a negative group index
+  NonFiniteNumber,        // a coordinate, radius, weight or rotation element that is NaN or infinite
+  OutsideModellingRange,  // a coordinate beyond the modelling range
+  InconsistentSegment,    // Axis, SegmentLength or CrossAxis not those of the ends and Orientation
+  IndexOutOfRange,        // an end or joint kind that is no triangle kind, a negative group index
 };
 
 // The first defect of the records; none when they are sound.
@@ -41,7 +42,9 @@ std::optional<ArchiveDefect> FindArchiveDefect(const DocumentArchive& archive);
 std::optional<DocumentArchive> RecogniseDocumentArchive(std::span<const std::uint8_t> bytes);
 
 // Replaces the scene by the archive's content: the stroke segments, and one
-// object with the stored segments and joints and one group listing all segments.
+// object with the stored segments and joints and one group listing all
+// segments. The segments' frames and weights are recomputed from their ends,
+// radii and kinds, as reading a model text does.
 void LoadDocumentArchive(DocumentArchive archive, Scene& scene, DocumentState& document);
 
 }  // namespace brisel

@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/classic_numbers.h"
 #include "core/file_contents.h"
+#include "core/record_values.h"
 #include "core/text_lines.h"
 
 namespace brisel {
@@ -21,6 +25,8 @@ namespace {
 // Lines are read in pieces of at most this many characters plus the
 // terminator; the rest of a longer line is read as lines of its own.
 constexpr std::size_t kLineBuffer = 2048;
+// A checked read tells its progress and asks whether to stop this often.
+constexpr std::size_t kLinesPerPoll = 4096;
 
 // The keyword is skipped rather than stored. Integers are scanned as long so
 // that a value beyond int range can be told apart from one that fits;
@@ -115,13 +121,27 @@ void AcceptAll(const std::array<T, N>& values, const std::array<FieldOf<T>*, N>&
   for (std::size_t i = 0; i < N; ++i) Accept(values[i], *targets[i]);
 }
 
-bool IsFinite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-// The field cannot weigh a segment whose frame or normalization overflowed
-// (extreme coordinates or radii, or a nearly but not exactly zero length).
-bool HasFiniteDerivedValues(const SkeletonSegment& segment) {
-  return IsFinite(segment.Axis) && IsFinite(segment.CrossAxis) && std::isfinite(segment.SegmentLength) &&
-         std::isfinite(segment.NormA) && std::isfinite(segment.NormB) && std::isfinite(segment.NormMid);
+// The first number after the line's keyword that reads as NaN, infinite or
+// too large for a double, as it is written; none when there is none. The
+// line is NUL-terminated.
+std::optional<std::string_view> NonFiniteNumberIn(std::string_view line) {
+  const char* const end = line.data() + line.size();
+  const char* at = line.data() + std::min(line.find_first_of(kBlanks), line.size());
+  while (at < end) {
+    if (std::strchr(kBlanks, *at) != nullptr) {
+      ++at;
+      continue;
+    }
+    char* after = nullptr;
+    const double value = std::strtod(at, &after);
+    if (after == at) {
+      ++at;
+      continue;
+    }
+    if (!std::isfinite(value)) return std::string_view(at, static_cast<std::size_t>(after - at));
+    at = after;
+  }
+  return std::nullopt;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -197,11 +217,23 @@ std::vector<T> NumberList(const char* line) {
 // The state of one read: which object and group the lines act on.
 class SkeletonTextReader {
  public:
-  SkeletonTextReader(Scene& scene, DocumentState& document) : scene_(scene), document_(document) {}
+  // A checked reader refuses a line whose numbers cannot be modelled; an
+  // unchecked one takes what it can, as the exchange format's readers do.
+  SkeletonTextReader(Scene& scene, DocumentState& document, bool checked)
+      : scene_(scene), document_(document), checked_(checked) {}
 
-  // One NUL-terminated piece of at most kLineBuffer - 1 characters.
-  void ReadLine(const char* line, std::size_t length) {
+  // Why the text is refused; none while it is not.
+  const std::optional<std::string>& Problem() const { return problem_; }
+
+  // One NUL-terminated piece of at most kLineBuffer - 1 characters, of the
+  // text's line `lineNumber` (counted from 1).
+  void ReadLine(const char* line, std::size_t length, std::size_t lineNumber) {
+    lineNumber_ = lineNumber;
     const Record record = RecordOf({line, length});
+    if (checked_ && record != Record::None) {
+      if (const std::optional<std::string_view> number = NonFiniteNumberIn({line, length}))
+        return Refuse(std::string(1, '\'').append(*number).append("' is not a finite number"));
+    }
     // A whole scene's additions to a segment follow its Skeleton line at once.
     if (record != Record::Primitive) lastSegment_ = kNoSegment;
     switch (record) {
@@ -278,6 +310,7 @@ class SkeletonTextReader {
     AcceptAll(v, {&c[0].x, &c[0].y, &c[0].z, &c[1].x, &c[1].y, &c[1].z, &c[2].x, &c[2].y, &c[2].z, &c[3].x,
                   &c[3].y, &c[3].z});
     group_->HasFrame = true;
+    Check(CheckValues(c));
   }
 
   void ReadEdge(const char* line) {
@@ -286,6 +319,7 @@ class SkeletonTextReader {
     if (group_ == nullptr) return;
     GroupEdge edge;
     AcceptAll(v, {&edge.From.x, &edge.From.y, &edge.From.z, &edge.To.x, &edge.To.y, &edge.To.z});
+    if (Check(CheckValues(edge))) return;
     group_->OutlineEdges.push_back(edge);
     document_.Sketch.StrokeSegments.push_back(edge);
   }
@@ -302,11 +336,14 @@ class SkeletonTextReader {
             &segment.PointB.y, &segment.PointB.z, &segment.RadiusB, &segment.Orientation.x,
             &segment.Orientation.y, &segment.Orientation.z, &segment.AlphaY, &segment.Beta, &segment.Sign});
     AcceptAll(kinds, {&segment.EndKindA, &segment.EndKindB});
-    UpdateSegmentFrame(segment);
     segment.ModelType = modelNumber_;
     segment.GroupIndex = document_.Selection.SelectedGroup;
-    UpdateNormalization(segment);
-    if (!HasFiniteDerivedValues(segment)) return;
+    RecomputeDerivedValues(segment);
+    // Unchecked, a segment whose frame or normalization overflowed (extreme
+    // coordinates or radii, or a nearly but not exactly zero length) is left
+    // out: the field cannot weigh it.
+    const std::optional<ValueProblem> problem = CheckValues(segment);
+    if (Check(problem) || (problem && problem->Fault == ValueFault::NotFinite)) return;
     lastSegment_ = object_->Segments.size();
     object_->Segments.push_back(segment);
     if (group_ != nullptr) {
@@ -323,6 +360,7 @@ class SkeletonTextReader {
     std::sscanf(line, kConvPointFormat, &numbers[0], &numbers[1], &v[0], &v[1], &v[2], &v[3]);
     AcceptAll(numbers, {&joint.Id, &joint.Kind});
     AcceptAll(v, {&joint.Position.x, &joint.Position.y, &joint.Position.z, &joint.Radius});
+    if (Check(CheckValues(joint))) return;
     object_->Joints.push_back(joint);
   }
 
@@ -350,6 +388,7 @@ class SkeletonTextReader {
     std::sscanf(line, kPrimitiveFormat, &numbers[0], &numbers[1], &v[0], &v[1], &v[2], &v[3], &v[4]);
     AcceptAll(numbers, {&segment.ModelType, &segment.GroupIndex});
     AcceptAll(v, {&segment.AlphaX, &segment.S, &segment.NormA, &segment.NormB, &segment.NormMid});
+    Check(CheckValues(segment));
   }
 
   // A profile of the current group begins: its stride, no values yet.
@@ -376,8 +415,22 @@ class SkeletonTextReader {
     group_->ProfilePoints.push_back(point);
   }
 
+  // A checked reader refuses at the first problem; true when it did.
+  bool Check(const std::optional<ValueProblem>& problem) {
+    if (checked_ && problem) Refuse(problem->Text);
+    return checked_ && problem.has_value();
+  }
+
+  void Refuse(const std::string& why) {
+    if (!problem_)
+      problem_ = std::string("line ").append(std::to_string(lineNumber_)).append(": ").append(why);
+  }
+
   Scene& scene_;
   DocumentState& document_;
+  const bool checked_;
+  std::optional<std::string> problem_;
+  std::size_t lineNumber_ = 0;
   ModelObject* object_ = nullptr;
   // The last group of object_; only ReadGroup appends groups, and it
   // re-points this after the vector may have moved.
@@ -388,6 +441,35 @@ class SkeletonTextReader {
   static constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
   std::size_t lastSegment_ = kNoSegment;
 };
+
+// Reads the text line by line, up to the checked reader's first problem or
+// a cancel.
+TextRead ReadText(std::string_view text, Scene& scene, DocumentState& document, bool checked,
+                  Interrupter& interrupter) {
+  const ClassicNumbers classic;
+  scene.Clear();
+  SkeletonTextReader reader(scene, document, checked);
+  std::array<char, kLineBuffer> line;
+  text = WithoutByteOrderMark(text);
+  const std::size_t total = text.size();
+  std::size_t lineNumber = 1;
+  for (std::size_t piece = 0; !text.empty(); ++piece) {
+    if (piece % kLinesPerPoll == 0) {
+      interrupter.Progress(static_cast<double>(total - text.size()) / static_cast<double>(total));
+      if (interrupter.Cancelled()) return {TextReadStatus::Cancelled, {}};
+    }
+    // Like fgets: at most kLineBuffer - 1 characters with the line end.
+    const std::size_t before = text.size();
+    const std::string_view taken = TakeLine(text, kLineBuffer - 1);
+    std::memcpy(line.data(), taken.data(), taken.size());
+    line[taken.size()] = '\0';
+    reader.ReadLine(line.data(), taken.size(), lineNumber);
+    if (reader.Problem()) return {TextReadStatus::Refused, *reader.Problem()};
+    // A piece that took its line end ends its line.
+    if (before - text.size() > taken.size()) ++lineNumber;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -410,23 +492,38 @@ int ReadSkeletonText(const std::string& path, Scene& scene, DocumentState& docum
   // A folder, a read error or bytes of another kind (an archive written by
   // an earlier Save) are not a model text: the scene stays as it was.
   if (file.Error != 0 || !IsSkeletonText(file.Bytes)) return -1;
-  ParseSkeletonText(file.Bytes, scene, document);
+  LoadedModel loaded(document);
+  Interrupter never;
+  if (ReadCheckedSkeletonText(file.Bytes, loaded.Objects, loaded.Document, never).Status !=
+      TextReadStatus::Read)
+    return -1;
+  loaded.MoveInto(scene, document);
   return 0;
 }
 
 void ParseSkeletonText(std::string_view text, Scene& scene, DocumentState& document) {
-  const ClassicNumbers classic;
+  Interrupter never;
+  ReadText(text, scene, document, false, never);
+}
+
+TextRead ReadCheckedSkeletonText(std::string_view text, Scene& scene, DocumentState& document,
+                                 Interrupter& interrupter) {
+  return ReadText(text, scene, document, true, interrupter);
+}
+
+LoadedModel::LoadedModel(const DocumentState& current) {
+  Document.Sketch.StrokeSegments = current.Sketch.StrokeSegments;
+  Document.Selection.SelectedGroup = current.Selection.SelectedGroup;
+}
+
+void LoadedModel::MoveInto(Scene& scene, DocumentState& document) {
   scene.Clear();
-  SkeletonTextReader reader(scene, document);
-  std::array<char, kLineBuffer> line;
-  text = WithoutByteOrderMark(text);
-  while (!text.empty()) {
-    // Like fgets: at most kLineBuffer - 1 characters with the line end.
-    const std::string_view piece = TakeLine(text, kLineBuffer - 1);
-    std::memcpy(line.data(), piece.data(), piece.size());
-    line[piece.size()] = '\0';
-    reader.ReadLine(line.data(), piece.size());
-  }
+  scene.ObjectList.splice(scene.ObjectList.end(), Objects.ObjectList);
+  scene.CurrentObject = Objects.CurrentObject;
+  if (!scene.ObjectList.empty()) scene.NumberPast(scene.ObjectList.back().ObjectIndex);
+  Objects.Clear();
+  document.Sketch.StrokeSegments = std::move(Document.Sketch.StrokeSegments);
+  document.Selection.SelectedGroup = Document.Selection.SelectedGroup;
 }
 
 }  // namespace brisel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "core/atomic_file.h"
@@ -27,12 +28,43 @@ SaveOutcome ReportSave(int error, const std::string& path, Framework& framework)
   return outcome;
 }
 
+constexpr const char* kLoadingTitle = "Loading";
+// Reading the file takes about this share of a load, matching the segment
+// ends to their joints the rest.
+constexpr double kReadingShare = 0.7;
+
+// One stage of a longer piece of work: its fractions land in [from, to] of
+// the whole.
+class ProgressStage : public Interrupter {
+ public:
+  ProgressStage(Interrupter& whole, double from, double to) : whole_(whole), from_(from), to_(to) {}
+  void Progress(double fraction) override { whole_.Progress(from_ + (to_ - from_) * fraction); }
+  bool Cancelled() override { return whole_.Cancelled(); }
+
+ private:
+  Interrupter& whole_;
+  double from_;
+  double to_;
+};
+
+// How reading a model file went.
+struct ModelRead {
+  enum class Status { Loaded, Failed, Cancelled } Outcome = Status::Loaded;
+  std::string Reason;  // why it failed
+};
+
 // A model read in its place is polygonized; a file that could not be is told.
-OpenOutcome FinishOpening(const std::string& path, const std::optional<std::string>& failure, Scene& scene,
+OpenOutcome FinishOpening(const std::string& path, const ModelRead& read, Scene& scene,
                           DocumentState& document, Framework& framework) {
-  if (failure) {
-    framework.ShowMessage(LoadFailureText(path, *failure));
-    return OpenOutcome::Unreadable;
+  switch (read.Outcome) {
+    case ModelRead::Status::Failed:
+      framework.ShowMessage(LoadFailureText(path, read.Reason));
+      return OpenOutcome::Unreadable;
+    case ModelRead::Status::Cancelled:
+      framework.ShowMessage(kLoadingCancelled);
+      return OpenOutcome::Cancelled;
+    case ModelRead::Status::Loaded:
+      break;
   }
   Notices notices;
   RunPostLoadStep(scene, document, notices, framework);
@@ -41,9 +73,16 @@ OpenOutcome FinishOpening(const std::string& path, const std::optional<std::stri
 }
 
 // Model files carry no joint ids on their segments: give them back, so that
-// bending and joint drags move the loaded skeleton.
-void RebuildLoadedJointIds(Scene& scene) {
-  for (ModelObject& object : scene.ObjectList) RebuildJointIds(object);
+// bending and joint drags move the loaded skeleton. False when cancelled.
+bool RebuildLoadedJointIds(Scene& scene, Interrupter& interrupter) {
+  const double objects = static_cast<double>(scene.ObjectList.size());
+  double done = 0;
+  for (ModelObject& object : scene.ObjectList) {
+    ProgressStage stage(interrupter, done / objects, (done + 1) / objects);
+    if (!RebuildJointIds(object, stage)) return false;
+    ++done;
+  }
+  return true;
 }
 
 std::span<const std::uint8_t> BytesOf(const std::string& text) {
@@ -51,27 +90,39 @@ std::span<const std::uint8_t> BytesOf(const std::string& text) {
 }
 
 // Reads a model file, the model text always and a document archive when
-// `archives` says so; why not, when it is neither or cannot be read.
-std::optional<std::string> ReadModel(const std::string& path, bool archives, Scene& scene,
-                                     DocumentState& document) {
+// `archives` says so, beside the scene; the scene and the document change
+// only when all of it was read and no cancel came.
+ModelRead ReadModel(const std::string& path, bool archives, Scene& scene, DocumentState& document,
+                    ProgressSource& progress) {
   const FileContents file = ReadFileContents(path);
-  if (file.Error != 0) return std::strerror(file.Error);
+  if (file.Error != 0) return {ModelRead::Status::Failed, std::strerror(file.Error)};
+  const std::unique_ptr<Interrupter> interrupter = progress.StartProgress(kLoadingTitle);
+  LoadedModel loaded(document);
   if (IsSkeletonText(file.Bytes)) {
-    ParseSkeletonText(file.Bytes, scene, document);
+    ProgressStage reading(*interrupter, 0.0, kReadingShare);
+    const TextRead read = ReadCheckedSkeletonText(file.Bytes, loaded.Objects, loaded.Document, reading);
+    if (read.Status == TextReadStatus::Cancelled) return {ModelRead::Status::Cancelled, {}};
+    if (read.Status == TextReadStatus::Refused) return {ModelRead::Status::Failed, read.Problem};
   } else if (std::optional<DocumentArchive> archive =
                  archives ? RecogniseDocumentArchive(BytesOf(file.Bytes)) : std::nullopt) {
-    LoadDocumentArchive(std::move(*archive), scene, document);
+    LoadDocumentArchive(std::move(*archive), loaded.Objects, loaded.Document);
   } else {
-    return archives ? "not a model text or document archive" : "not a model text";
+    return {ModelRead::Status::Failed,
+            archives ? "not a model text or document archive" : "not a model text"};
   }
-  RebuildLoadedJointIds(scene);
-  return std::nullopt;
+  ProgressStage matching(*interrupter, kReadingShare, 1.0);
+  if (!RebuildLoadedJointIds(loaded.Objects, matching)) return {ModelRead::Status::Cancelled, {}};
+  loaded.MoveInto(scene, document);
+  return {};
 }
 
 }  // namespace
 
 std::optional<std::string> LoadModelFile(const std::string& path, Scene& scene, DocumentState& document) {
-  return ReadModel(path, true, scene, document);
+  ProgressSource none;
+  const ModelRead read = ReadModel(path, true, scene, document, none);
+  if (read.Outcome == ModelRead::Status::Loaded) return std::nullopt;
+  return read.Reason;
 }
 
 std::string LoadFailureText(std::string_view path, std::string_view reason) {
@@ -92,7 +143,7 @@ std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int erro
 
 OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
                          Framework& framework) {
-  return FinishOpening(path, LoadModelFile(path, scene, document), scene, document, framework);
+  return FinishOpening(path, ReadModel(path, true, scene, document, framework), scene, document, framework);
 }
 
 SaveOutcome SaveDocument(const std::string& path, const Scene& scene, Framework& framework) {
@@ -104,7 +155,7 @@ SaveOutcome SaveDocument(const std::string& path, const Scene& scene, Framework&
 
 OpenOutcome ImportTextFile(const std::string& path, Scene& scene, DocumentState& document,
                            Framework& framework) {
-  return FinishOpening(path, ReadModel(path, false, scene, document), scene, document, framework);
+  return FinishOpening(path, ReadModel(path, false, scene, document, framework), scene, document, framework);
 }
 
 SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framework& framework) {

@@ -16,18 +16,23 @@ inline constexpr const char* kObjFilter = "skt Files (*.obj)| *.obj|All Files (*
 
 // Replaces the scene by a model file without polygonizing, with the
 // segments' joint ids rebuilt. What the file holds decides how it is read,
-// never its size: a model text (IsSkeletonText), else a document archive
-// that an earlier Save wrote (RecogniseDocumentArchive). Otherwise, and when
-// the file cannot be read, the scene is unchanged and the reason is returned:
-// the system's ("No such file or directory") or "not a model text or
-// document archive". None when the file was loaded.
+// never its size: a model text (IsSkeletonText, read with the checks of
+// ReadCheckedSkeletonText), else a document archive that an earlier Save
+// wrote (RecogniseDocumentArchive). Otherwise, and when the file cannot be
+// read, the scene is unchanged and the reason is returned: the system's ("No
+// such file or directory"), the text's ("line 3: 'nan' is not a finite
+// number") or "not a model text or document archive". None when the file
+// was loaded.
 std::optional<std::string> LoadModelFile(const std::string& path, Scene& scene, DocumentState& document);
 
 // What the user is told of a file not loaded: "Failed to load file! (PATH: REASON)".
 std::string LoadFailureText(std::string_view path, std::string_view reason);
 
+// What the user is told of a load cancelled in its progress display.
+inline constexpr const char* kLoadingCancelled = "Loading cancelled";
+
 // How reading or writing a model file went.
-enum class OpenOutcome { Opened, Unreadable };
+enum class OpenOutcome { Opened, Unreadable, Cancelled };
 enum class SaveOutcome { Saved, WriteFailed };
 
 // What the user is told: "File saved!", or "Failed to save file! (PATH:
@@ -35,7 +40,10 @@ enum class SaveOutcome { Saved, WriteFailed };
 std::string SaveOutcomeText(SaveOutcome outcome, std::string_view path, int error);
 
 // The document's open handler: loads the file and polygonizes every object,
-// or tells why it could not (LoadFailureText). The window opens either way.
+// or tells why it could not (LoadFailureText). The load shows its progress
+// (the framework's progress display, titled "Loading") and can be
+// cancelled there: the scene then stays as it was and kLoadingCancelled is
+// told. The window opens either way.
 OpenOutcome OpenDocument(const std::string& path, Scene& scene, DocumentState& document,
                          Framework& framework);
 

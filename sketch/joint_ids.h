@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/interrupter.h"
 #include "core/scene_records.h"
 
 namespace brisel {
@@ -20,7 +21,12 @@ void RebuildPointIdMap(ModelObject& object);
 //   share, so every segment keeps moving with the skeleton;
 // - JointIdCounter moves past every id in use and PointIdMap is rebuilt.
 // Segment points, radii and kinds are not changed; the graph stays as it is.
+// Takes time in proportion to the number of segments and joints.
 void RebuildJointIds(ModelObject& object);
+
+// The same, reporting progress to and polled by the interrupter every few
+// thousand segments; false when cancelled, with the object's ids half done.
+bool RebuildJointIds(ModelObject& object, Interrupter& interrupter);
 
 // Model files print six decimals, so a segment end and its joint may differ
 // by rounding in the last printed digit of each coordinate.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/modelling_range.h"
 #include "core/text_lines.h"
 
 namespace brisel {
@@ -18,12 +19,23 @@ namespace {
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr double kReadScale = 10.0;
 
-// The lines of a text, each with its whitespace-separated fields.
+// The lines of a text that hold fields, each with its whitespace-separated
+// fields: as Triangle reads its files, a '#' starts a comment that runs to
+// the end of the line, and lines with nothing else are skipped. Messages
+// name lines as an editor counts them.
 class PolyLines {
  public:
   explicit PolyLines(std::string_view text) {
     text = WithoutByteOrderMark(text);
-    while (!text.empty()) lines_.push_back(TakeLine(text));
+    std::size_t number = 0;
+    while (!text.empty()) {
+      std::string_view line = TakeLine(text);
+      ++number;
+      // An overlong line is kept to be refused when it is reached.
+      if (line.size() <= kMaxLineLength) line = line.substr(0, line.find('#'));
+      if (line.find_first_not_of(kSpace) != std::string_view::npos) lines_.push_back({line, number});
+    }
+    end_ = number + 1;
   }
 
   std::size_t Remaining() const { return lines_.size() - next_; }
@@ -31,16 +43,16 @@ class PolyLines {
   // The first `count` fields of the next line; extra fields are ignored.
   bool Take(std::size_t count, std::vector<std::string_view>& fields, std::string& problem) {
     if (next_ == lines_.size()) {
-      problem = "line " + std::to_string(next_ + 1) + " is missing";
+      problem = "line " + std::to_string(end_) + " is missing";
       return false;
     }
-    std::string_view line = lines_[next_++];
+    std::string_view line = lines_[next_].Text;
+    where_ = lines_[next_++].Number;
     if (line.size() > kMaxLineLength) {
       problem = Where() + "longer than " + std::to_string(kMaxLineLength) + " characters";
       return false;
     }
     fields.clear();
-    constexpr std::string_view kSpace = " \t\v\f";
     while (fields.size() < count) {
       const std::size_t begin = line.find_first_not_of(kSpace);
       if (begin == std::string_view::npos) break;
@@ -56,11 +68,19 @@ class PolyLines {
     return true;
   }
 
-  std::string Where() const { return "line " + std::to_string(next_) + ": "; }
+  std::string Where() const { return "line " + std::to_string(where_) + ": "; }
 
  private:
-  std::vector<std::string_view> lines_;
+  static constexpr std::string_view kSpace = " \t\v\f";
+
+  struct Line {
+    std::string_view Text;
+    std::size_t Number;
+  };
+  std::vector<Line> lines_;
   std::size_t next_ = 0;
+  std::size_t where_ = 0;  // the number of the line taken last
+  std::size_t end_ = 1;    // the number a line after the last would have
 };
 
 std::string_view WithoutPlus(std::string_view field) {
@@ -93,6 +113,7 @@ class PolyReader {
 
   bool Line(std::size_t ints, std::size_t doubles) {
     if (!lines_.Take(ints + doubles, fields_, problem_)) return false;
+    ints_ = ints;
     integers_.assign(ints, 0);
     reals_.assign(doubles, 0.0);
     for (std::size_t i = 0; i < ints; ++i) {
@@ -101,6 +122,21 @@ class PolyReader {
     for (std::size_t i = 0; i < doubles; ++i) {
       if (!ParseFinite(fields_[ints + i], reals_[i])) return Fail(NotA(fields_[ints + i], "a finite number"));
     }
+    return true;
+  }
+
+  // The scene coordinate of field i of the last line, when it lies in the
+  // modelling range.
+  bool Coordinate(std::size_t i, double& coordinate) {
+    coordinate = kReadScale * reals_[i];
+    if (!WithinModellingRange(coordinate)) return Fail(ModellingRangeText(coordinate));
+    return true;
+  }
+
+  // Field i of the last line scaled, when that is still finite.
+  bool Attribute(std::size_t i, double& attribute) {
+    attribute = kReadScale * reals_[i];
+    if (!std::isfinite(attribute)) return Fail(NotA(fields_[ints_ + i], "a finite number once scaled by 10"));
     return true;
   }
 
@@ -126,26 +162,39 @@ class PolyReader {
  private:
   PolyLines lines_;
   std::vector<std::string_view> fields_;
+  std::size_t ints_ = 0;  // how many of the fields are integers
   std::vector<int> integers_;
   std::vector<double> reals_;
   std::string problem_;
 };
 
+// Vertex lines with the first attribute of each, the other attribute columns
+// and the boundary markers ignored; vertices numbered from 1 when the first
+// is, else from 0, as Triangle numbers them.
 bool ParseInto(PolyReader& reader, TriangulationInput& input) {
   if (!reader.Line(4, 0)) return false;
   const int points = reader.Int(0);
   const int attributes = reader.Int(2);
   if (attributes < 0) return reader.Fail("negative number of attributes");
-  if (attributes > 1) return reader.Fail("more than one attribute per vertex");
   if (!reader.Count(points, "vertices")) return false;
-  input.NumberOfPointAttributes = attributes;
+  const std::size_t kept = attributes == 0 ? 0 : 1;
+  input.NumberOfPointAttributes = static_cast<int>(kept);
   input.Points.reserve(2 * static_cast<std::size_t>(points));
-  input.PointAttributes.reserve(static_cast<std::size_t>(points) * static_cast<std::size_t>(attributes));
+  input.PointAttributes.reserve(static_cast<std::size_t>(points) * kept);
+  int firstNumber = 0;
   for (int i = 0; i < points; ++i) {
-    if (!reader.Line(1, 2 + static_cast<std::size_t>(attributes))) return false;
-    input.Points.push_back(kReadScale * reader.Real(0));
-    input.Points.push_back(kReadScale * reader.Real(1));
-    if (attributes != 0) input.PointAttributes.push_back(kReadScale * reader.Real(2));
+    if (!reader.Line(1, 2 + kept)) return false;
+    if (i == 0 && reader.Int(0) == 1) firstNumber = 1;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+      double coordinate = 0.0;
+      if (!reader.Coordinate(axis, coordinate)) return false;
+      input.Points.push_back(coordinate);
+    }
+    if (kept != 0) {
+      double attribute = 0.0;
+      if (!reader.Attribute(2, attribute)) return false;
+      input.PointAttributes.push_back(attribute);
+    }
   }
 
   if (!reader.Line(1, 0)) return false;
@@ -155,12 +204,13 @@ bool ParseInto(PolyReader& reader, TriangulationInput& input) {
   for (int i = 0; i < segments; ++i) {
     if (!reader.Line(3, 0)) return false;
     for (std::size_t end = 1; end <= 2; ++end) {
-      const int vertex = reader.Int(end);
+      const long long vertex = static_cast<long long>(reader.Int(end)) - firstNumber;
       if (vertex < 0 || vertex >= points) {
-        return reader.Fail("segment end " + std::to_string(vertex) + " is not one of the " +
-                           std::to_string(points) + " vertices");
+        return reader.Fail("segment end " + std::to_string(reader.Int(end)) + " is not one of the " +
+                           std::to_string(points) + " vertices" +
+                           (firstNumber == 1 ? " numbered from 1" : ""));
       }
-      input.Segments.push_back(vertex);
+      input.Segments.push_back(static_cast<int>(vertex));
     }
   }
 
@@ -170,9 +220,13 @@ bool ParseInto(PolyReader& reader, TriangulationInput& input) {
   input.Holes.reserve(2 * static_cast<std::size_t>(holes));
   for (int i = 0; i < holes; ++i) {
     if (!reader.Line(1, 2)) return false;
-    input.Holes.push_back(kReadScale * reader.Real(0));
-    input.Holes.push_back(kReadScale * reader.Real(1));
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+      double coordinate = 0.0;
+      if (!reader.Coordinate(axis, coordinate)) return false;
+      input.Holes.push_back(coordinate);
+    }
   }
+  // What follows the holes (Triangle's regional attributes) is not read.
   input.NumberOfRegions = 0;
   return true;
 }

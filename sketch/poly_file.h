@@ -14,10 +14,13 @@ struct PolyParse {
   std::string Problem;  // "line 3: expected 3 numbers" when Input is none
 };
 
-// Parses .poly text: vertices (with at most one attribute), segments and
-// holes; coordinates and attributes are scaled by 10 on reading. Counts are
-// trusted only as far as the text has lines for them. A leading byte-order
-// mark is skipped; LF, CRLF and CR all end a line.
+// Parses .poly text as Triangle reads it: vertices, segments and holes, '#'
+// comments and blank lines anywhere, vertices numbered from 0 or from 1 (as
+// the first is), boundary markers and every attribute but the first
+// ignored. Coordinates and attributes are scaled by 10 on reading; a
+// coordinate that is not finite or, scaled, lies outside the modelling range
+// is refused, and so is an attribute that scaling makes infinite. Counts are trusted only as far as the text
+// has lines for them. A leading byte-order mark is skipped; LF, CRLF and CR all end a line.
 PolyParse ParsePolyText(std::string_view text);
 
 // How reading or writing a .poly file went.

@@ -1,5 +1,6 @@
 #include "sketch/triangle_protocol.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -61,6 +62,12 @@ class ByteReader {
 };
 
 bool GetCount(ByteReader& reader, std::int32_t& count) { return reader.Get(count) && count >= 0; }
+
+bool AllFinite(const std::vector<double>& values) {
+  for (const double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -125,6 +132,9 @@ std::optional<TriangleOutput> DecodeTriangleOutput(const std::string& bytes) {
       !reader.GetAll(2 * std::int64_t{voronoi}, output.VoronoiPoints) || !reader.AtEnd()) {
     return std::nullopt;
   }
+  // A skeleton is built from these coordinates: a helper that computed NaN
+  // or infinity has failed as surely as one that named a wrong corner.
+  if (!AllFinite(output.Points) || !AllFinite(output.VoronoiPoints)) return std::nullopt;
   for (const int corner : output.Triangles) {
     if (corner < 0 || corner >= points) return std::nullopt;
   }

@@ -28,7 +28,8 @@ struct TriangleOutput {
 // The byte messages between the program and the triangulation helper. Both
 // ends are built from this tree, so the numbers travel in native byte order;
 // the decoders still check every count and index, because the bytes come from
-// another process that may have died half-way.
+// another process that may have died half-way; an answer's coordinates must
+// also be finite.
 std::string EncodeTriangleInput(const TriangulationInput& input);
 std::optional<TriangulationInput> DecodeTriangleInput(const std::string& bytes);
 std::string EncodeTriangleOutput(const TriangleOutput& output);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -187,9 +188,16 @@ bool Spawn(const std::string& helper, const Channels& channels, pid_t& pid) {
   return error == 0;
 }
 
+// Why a helper that did not exit with 0 failed. A signal is what a crash of
+// the library inside it looks like.
 std::string DescribeStatus(int status) {
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = strsignal(signal);
+    return "the triangulation library crashed (signal " + std::to_string(signal) + ", " +
+           (name != nullptr ? name : "unknown") + "), so triangulation failed";
+  }
+  return "the triangulation helper exited with status " + std::to_string(WEXITSTATUS(status));
 }
 
 }  // namespace
@@ -276,7 +284,7 @@ TriangleRun RunTriangle(const TriangulationInput& input, const TriangulationSett
   } else if (timedOut) {
     run.Failure = "the triangulation took longer than " + std::to_string(TimeLimit(settings)) + " seconds";
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.Failure = "the triangulation helper " + DescribeStatus(status);
+    run.Failure = DescribeStatus(status);
   } else if (!(run.Output = DecodeTriangleOutput(answer))) {
     run.Failure = "the triangulation helper's answer is malformed";
   }

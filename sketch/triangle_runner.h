@@ -14,7 +14,9 @@ inline constexpr char kTriangulateHelperVariable[] = "BRISEL_TRIANGULATE";
 // The outcome of one contained triangulation.
 struct TriangleRun {
   std::optional<TriangleOutput> Output;  // none when the call failed
-  std::string Failure;                   // why it failed, for the diagnostic output
+  std::string Failure;                   // why it failed, for the diagnostic output: "the triangulation
+                                         // library crashed (signal 11, Segmentation fault), so
+                                         // triangulation failed"
   std::string LibraryText;               // what the library printed, cut at 64 KiB
 };
 

@@ -332,7 +332,17 @@ TEST(ArchiveRoundTrip, EncodeDecodeLoadRestoresTheRecords) {
   const ModelObject& object = scene.ObjectList.front();
   EXPECT_EQ(scene.CurrentObject, &object);
   EXPECT_EQ(object.ObjectIndex, 0);
-  ExpectSameRecords(document.Sketch.StrokeSegments, object.Segments, object.Joints, saved);
+  // The stored frames and weights are not taken: loading computes them from
+  // the ends, radii and kinds.
+  ArchiveState recomputed(2, 3, 4);
+  for (SkeletonSegment& s : recomputed.scene.CurrentObject->Segments) {
+    const SkeletonSegment stored = s;
+    UpdateSegmentFrame(s);
+    UpdateNormalization(s);
+    EXPECT_NE(s.Axis.x, stored.Axis.x);
+    EXPECT_NE(s.NormA, stored.NormA);
+  }
+  ExpectSameRecords(document.Sketch.StrokeSegments, object.Segments, object.Joints, recomputed);
   ASSERT_EQ(object.Groups.size(), 1u);
   EXPECT_EQ(object.Groups[0].SegmentIndices, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(document.Selection.SelectedGroup, 0);
@@ -487,6 +497,12 @@ const DefectCase kDefectCases[] = {
      ArchiveDefect::NonFiniteNumber},
     {"InfiniteJointRadius", [](DocumentArchive& a) { a.Joints.at(4).Radius = -kInfinity; },
      ArchiveDefect::NonFiniteNumber},
+    {"CoordinateOutsideTheModellingRange", [](DocumentArchive& a) { Segment(a, 2).PointB.z = -2e6; },
+     ArchiveDefect::OutsideModellingRange},
+    {"JointOutsideTheModellingRange", [](DocumentArchive& a) { a.Joints.at(1).Position.x = 1e154; },
+     ArchiveDefect::OutsideModellingRange},
+    {"StrokeSegmentOutsideTheModellingRange",
+     [](DocumentArchive& a) { a.StrokeSegments.at(3).From.y = 1e15; }, ArchiveDefect::OutsideModellingRange},
     {"LengthDisagreesWithEnds", [](DocumentArchive& a) { Segment(a, 1).SegmentLength *= 1.5; },
      ArchiveDefect::InconsistentSegment},
     {"NegativeLength",

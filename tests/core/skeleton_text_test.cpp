@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "support/finite_model.h"
 #include "support/geometry_matchers.h"
 #include "support/old_archive_writer.h"
+#include "support/scripted_interrupter.h"
 #include "support/text_variants.h"
 #include "tests/core/model_file_helpers.h"
 
@@ -817,6 +819,106 @@ TEST(SkeletonTextScale, HundredThousandSegmentLines) {
   EXPECT_EQ(indices.back(), kLines - 1);
 }
 
+// --- Checked reading -----------------------------------------------------------
+
+struct RefusedCase {
+  const char* name;
+  std::string text;
+  const char* problem;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.name; }
+
+class SkeletonTextRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SkeletonTextRefused, NamesTheLine) {
+  Scene scene;
+  DocumentState document;
+  testing::CountingInterrupter interrupter;
+  const TextRead read = ReadCheckedSkeletonText(GetParam().text, scene, document, interrupter);
+  EXPECT_EQ(read.Status, TextReadStatus::Refused);
+  EXPECT_EQ(read.Problem, GetParam().problem);
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"NaNEnd",
+     std::string("Object\nGroup\n") + kUnitSegment +
+         "Skeleton (0, nan, 0) [1 0] (1, 0, 0) [1 0] <0, 1, 0> [1 1] 1\n",
+     "line 4: 'nan' is not a finite number"},
+    {"InfiniteJointRadius", "Object\nConvPoint 1 0 (0, 0, 0) -inf\n",
+     "line 2: '-inf' is not a finite number"},
+    {"OverflowingEdgeNumber", "Object\nGroup\nEdge 0 0 0 1e400 0 0\n",
+     "line 3: '1e400' is not a finite number"},
+    {"NaNColour", "Object\nMat <1, NAN, 0, 1>\n", "line 2: 'NAN' is not a finite number"},
+    {"NaNProfileValue", "Object\nGroup\nProfile 2\nProfilePiece 1 0.5 nan\n",
+     "line 4: 'nan' is not a finite number"},
+    {"NaNWeight", std::string("Object\nGroup\n") + kUnitSegment + "Primitive 0 0 1 500 nan 1 1\n",
+     "line 4: 'nan' is not a finite number"},
+    {"SegmentEndOutsideTheRange",
+     std::string("Object\nGroup\nSkeleton (0, 0, 0) [1 0] (2000000, 0, 0) [1 0] <0, 1, 0> [1 1] 1\n"),
+     "line 3: coordinate 2e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"FrameCornerOutsideTheRange", "Object\nGroup\nFrame (0, 0, 0) (1, 0, 0) (1, 1e15, 0) (0, 1, 0)\n",
+     "line 3: coordinate 1e+15 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"EdgeOutsideTheRange", "Object\nGroup\nEdge 0 0 0 -1e154 0 0\n",
+     "line 3: coordinate -1e+154 lies outside the modelling range (-1e6 ... 1e6)"},
+    {"JointOutsideTheRange", "Object\nConvPoint 1 0 (0, 0, 1000000.5) 1\n",
+     "line 2: coordinate 1e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+    // Lines are counted as an editor counts them: blank, comment and CRLF
+    // lines, and a long line read in pieces, are one line each.
+    {"LinesCountedAsWritten",
+     "Object\r\n\r\n# note\r\n" + std::string(3000, 'x') + "\r\nGroup\r\nEdge 1 2 3 4 5 nan\r\n",
+     "line 6: 'nan' is not a finite number"},
+    {"FirstProblemOnly", "Object\nGroup\nEdge 0 0 0 2e6 0 0\nEdge nan 0 0 0 0 0\n",
+     "line 3: coordinate 2e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkeletonTextRefused, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(SkeletonTextChecked, SoundTextsReadAsUnchecked) {
+  TwoObjectScene built;
+  BuildTwoObjectScene(built);
+  TempFolder folder;
+  ASSERT_EQ(WriteSkeletonText(folder.File("whole.skt"), built.scene, SkeletonTextDetail::WholeScene), 0);
+  // Lines no record starts are skipped whatever they hold; the modelling
+  // range includes its ends.
+  const std::string extra = "x nan 1e400\nObject\nGroup\nEdge -1e6 0 0 1e6 0 0\n";
+  for (const std::string& text : {testing::ReadFile(folder.File("whole.skt")) + extra,
+                                  testing::ReadFile(std::string(BRISEL_EXAMPLES) + "/stick_figure.skt")}) {
+    Scene unchecked;
+    DocumentState uncheckedDocument;
+    ParseSkeletonText(text, unchecked, uncheckedDocument);
+    Scene checked;
+    DocumentState checkedDocument;
+    testing::CountingInterrupter interrupter;
+    const TextRead read = ReadCheckedSkeletonText(text, checked, checkedDocument, interrupter);
+    ASSERT_EQ(read.Status, TextReadStatus::Read) << read.Problem;
+    ASSERT_EQ(WriteSkeletonText(folder.File("unchecked.skt"), unchecked, SkeletonTextDetail::WholeScene), 0);
+    ASSERT_EQ(WriteSkeletonText(folder.File("checked.skt"), checked, SkeletonTextDetail::WholeScene), 0);
+    EXPECT_EQ(testing::ReadFile(folder.File("checked.skt")), testing::ReadFile(folder.File("unchecked.skt")));
+    EXPECT_EQ(checkedDocument.Sketch.StrokeSegments.size(), uncheckedDocument.Sketch.StrokeSegments.size());
+  }
+}
+
+TEST(SkeletonTextChecked, ReportsTheShareReadAndStopsWhenCancelled) {
+  std::string text = "Object\nGroup\n";
+  for (int i = 0; i < 10000; ++i) text += kUnitSegment;
+  Scene scene;
+  DocumentState document;
+  testing::CountingInterrupter whole;
+  ASSERT_EQ(ReadCheckedSkeletonText(text, scene, document, whole).Status, TextReadStatus::Read);
+  // Every 4096 lines, from the start.
+  ASSERT_EQ(whole.Fractions.size(), 3u);
+  EXPECT_EQ(whole.Fractions[0], 0.0);
+  EXPECT_TRUE(std::is_sorted(whole.Fractions.begin(), whole.Fractions.end()));
+  EXPECT_LT(whole.Fractions.back(), 1.0);
+
+  testing::CountingInterrupter cancel(2);
+  EXPECT_EQ(ReadCheckedSkeletonText(text, scene, document, cancel).Status, TextReadStatus::Cancelled);
+  EXPECT_EQ(cancel.Polls, 2);
+  EXPECT_EQ(Only(scene).Segments.size(), 4094u);
+}
+
 // --- Files -------------------------------------------------------------------
 
 // A scene with one object that a failed read must leave exactly as it was.
@@ -886,6 +988,15 @@ TEST(SkeletonTextFiles, EmptyFileGivesEmptyScene) {
   ASSERT_EQ(ReadSkeletonText(folder.File("empty.skt"), state.scene, state.document), 0);
   EXPECT_TRUE(state.scene.ObjectList.empty());
   EXPECT_EQ(state.scene.CurrentObject, nullptr);
+}
+
+TEST(SkeletonTextChecked, RefusedFileLeavesSceneUnchanged) {
+  TempFolder folder;
+  const std::string path = folder.File("far.skt");
+  testing::WriteFile(path, "Object\nGroup\nEdge 1 2 3 4 5 6\nConvPoint 1 0 (0, 0, 1e154) 1\n");
+  KnownState state;
+  EXPECT_EQ(ReadSkeletonText(path, state.scene, state.document), -1);
+  state.ExpectUnchanged();
 }
 
 }  // namespace

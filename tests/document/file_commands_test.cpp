@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/document_archive.h"
 #include "core/skeleton_text.h"
@@ -17,6 +22,7 @@
 #include "support/model_builders.h"
 #include "support/old_archive_writer.h"
 #include "support/recording_framework.h"
+#include "support/scripted_interrupter.h"
 #include "support/temp_folder.h"
 #include "support/text_variants.h"
 
@@ -219,6 +225,14 @@ struct ContentCase {
 
 std::ostream& operator<<(std::ostream& out, const ContentCase& c) { return out << c.name; }
 
+std::string OldSaveFarOut() {
+  std::optional<DocumentArchive> archive =
+      DecodeDocumentArchive(testing::ReadBytes(BRISEL_TEST_DATA "/old_save_archive.skt"));
+  archive->Joints.at(3).Position.y = 1e154;
+  const std::vector<std::uint8_t> bytes = testing::EncodeDocumentArchive(*archive);
+  return {bytes.begin(), bytes.end()};
+}
+
 std::function<std::string(const testing::TempFolder&)> Holding(std::function<std::string()> content) {
   return [content](const testing::TempFolder& folder) {
     const std::string path = folder.File("model.skt");
@@ -260,6 +274,7 @@ TEST_P(OpenDecides, ByContent) {
       EXPECT_EQ(failure, c.reason);
       EXPECT_EQ(scene.CurrentObject, &kept);
       EXPECT_EQ(scene.ObjectList.size(), 1u);
+      EXPECT_TRUE(document.Sketch.StrokeSegments.empty());
       break;
   }
 }
@@ -285,6 +300,15 @@ const ContentCase kContentCases[] = {
     {"EmptyFile", Holding([] { return std::string(); }), Taken::EmptyText, ""},
     {"CommentsOnly", Holding([] { return std::string("# nothing yet\n\n"); }), Taken::EmptyText, ""},
     {"ArchiveWithNaN", Holding(OldSaveWithNaN), Taken::Refused, "not a model text or document archive"},
+    {"ArchiveOutsideTheModellingRange", Holding(OldSaveFarOut), Taken::Refused,
+     "not a model text or document archive"},
+    {"TextWithNaN", Holding([] {
+       return std::string("Object\nMat <1, 1, 1, 1>\nGroup\nEdge 1 2 3 4 5 6\nEdge nan 0 0 0 0 0\n");
+     }),
+     Taken::Refused, "line 5: 'nan' is not a finite number"},
+    {"TextOutsideTheModellingRange",
+     Holding([] { return "Object\nGroup\nEdge 1 2 3 4 5 6\nEdge 0 0 0 2e6 0 0\n"; }), Taken::Refused,
+     "line 4: coordinate 2e+06 lies outside the modelling range (-1e6 ... 1e6)"},
     {"OtherText", Holding([] { return "Notes on the capsule\n" + Capsule(); }), Taken::Refused,
      "not a model text or document archive"},
     {"Missing", [](const testing::TempFolder& folder) { return folder.File("missing.skt"); }, Taken::Refused,
@@ -295,6 +319,99 @@ const ContentCase kContentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenDecides, ::testing::ValuesIn(kContentCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// --- Progress and cancel of a load ---------------------------------------------
+
+// Hands the load's progress run to a scripted interrupter; the polygonizer's
+// runs get plain ones.
+class ProgressFramework : public testing::RecordingFramework {
+ public:
+  explicit ProgressFramework(testing::CountingInterrupter& loading) : loading_(loading) {}
+  std::vector<std::string> Titles;
+
+  std::unique_ptr<Interrupter> StartProgress(std::string_view title) override {
+    Titles.emplace_back(title);
+    if (title != "Loading") return std::make_unique<Interrupter>();
+    return std::make_unique<Forward>(loading_);
+  }
+
+ private:
+  struct Forward : Interrupter {
+    explicit Forward(Interrupter& to) : To(to) {}
+    void Progress(double fraction) override { To.Progress(fraction); }
+    bool Cancelled() override { return To.Cancelled(); }
+    Interrupter& To;
+  };
+  testing::CountingInterrupter& loading_;
+};
+
+// Chains of segments meeting at shared ends, long enough that reading and
+// matching each ask several times whether to stop.
+std::string LongModel() {
+  std::string text = "Object\nGroup\n";
+  for (int i = 0; i < 9000; ++i) {
+    const std::string a = std::to_string(i % 100) + ", " + std::to_string(i / 100) + ", 0";
+    const std::string b = std::to_string(i % 100 + 1) + ", " + std::to_string(i / 100) + ", 0";
+    text += "Skeleton (" + a + ") [0.3 1] (" + b + ") [0.3 1] <0, 0, 1> [1 1] 1\n";
+  }
+  return text;
+}
+
+TEST_F(FileCommandsTest, OpeningShowsTheLoadsProgress) {
+  const std::string path = folder.File("long.skt");
+  testing::WriteFile(path, LongModel());
+  testing::CountingInterrupter loading;
+  ProgressFramework progress(loading);
+  ASSERT_EQ(OpenDocument(path, scene, document, progress), OpenOutcome::Opened);
+  ASSERT_FALSE(progress.Titles.empty());
+  EXPECT_EQ(progress.Titles.front(), "Loading");
+  // Reading polls 3 times, matching the 9000 segments 3 times.
+  EXPECT_EQ(loading.Polls, 6);
+  ASSERT_EQ(loading.Fractions.size(), 6u);
+  EXPECT_EQ(loading.Fractions.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(loading.Fractions.begin(), loading.Fractions.end()));
+  EXPECT_LT(loading.Fractions.back(), 1.0);
+  EXPECT_EQ(scene.CurrentObject->Segments.size(), 9000u);
+  EXPECT_EQ(scene.CurrentObject->Joints.size(), 9090u);
+}
+
+class CancelledLoad : public FileCommandsTest, public ::testing::WithParamInterface<int> {};
+
+// Cancels come while the text is read (polls 0 to 2) and while the ends are
+// matched (3 to 5).
+TEST_P(CancelledLoad, LeavesTheSceneAsItWasAndSaysSo) {
+  const std::string path = folder.File("long.skt");
+  testing::WriteFile(path, LongModel());
+  ModelObject& kept = scene.AppendObject();
+  kept.Segments.push_back(testing::UnitCapsule());
+  document.Sketch.StrokeSegments = {{{1, 1, 1}, {2, 2, 2}}};
+  testing::CountingInterrupter loading(GetParam() + 1);
+  ProgressFramework progress(loading);
+  EXPECT_EQ(OpenDocument(path, scene, document, progress), OpenOutcome::Cancelled);
+  EXPECT_EQ(loading.Polls, GetParam() + 1);
+  EXPECT_THAT(progress.Messages, ElementsAre("Loading cancelled"));
+  EXPECT_THAT(progress.Titles, ElementsAre("Loading"));  // nothing polygonized
+  ASSERT_EQ(scene.ObjectList.size(), 1u);
+  EXPECT_EQ(scene.CurrentObject, &kept);
+  EXPECT_EQ(kept.Segments.size(), 1u);
+  EXPECT_EQ(document.Sketch.StrokeSegments.size(), 1u);
+  EXPECT_FALSE(document.Display.SurfaceShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtPoll, CancelledLoad, ::testing::Values(0, 2, 3, 5));
+
+TEST_F(FileCommandsTest, RefusedTextIsToldWithItsLine) {
+  const std::string path = folder.File("far.skt");
+  testing::WriteFile(path,
+                     "Object\nGroup\n\nSkeleton (0, 0, 0) [1 0] (0, 1e154, 0) [1 0] <1, 0, 0> [1 1] 1\n");
+  ModelObject& kept = scene.AppendObject();
+  framework.FileAnswers = {path};
+  ImportTextCommand(scene, document, framework);
+  EXPECT_THAT(framework.Messages,
+              ElementsAre("Failed to load file! (" + path +
+                          ": line 4: coordinate 1e+154 lies outside the modelling range (-1e6 ... 1e6))"));
+  EXPECT_EQ(scene.CurrentObject, &kept);
+}
 
 TEST_F(FileCommandsTest, ExportObjUsesObjFilter) {
   testing::AppendObjectWith(scene, {testing::UnitCapsule()});

@@ -168,9 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "1000000000 vertices announced, but only 8 lines follow"},
         MalformedCase{"NegativeVertexCount", "-3 2 0 0\n" + kTriangleTail + "0\n",
                       "negative number of vertices"},
-        MalformedCase{"TwoAttributes",
-                      "3 2 2 0\n0 0 0 1 1\n1 1 0 1 1\n2 0 1 1 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
-                      "more than one attribute per vertex"},
         MalformedCase{"MissingAttribute", "3 2 1 0\n" + kTriangleTail + "0\n", "line 2: expected 4 numbers"},
         MalformedCase{"MissingSegmentHeader", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n", "line 5 is missing"},
         MalformedCase{"HugeSegmentCount", "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n99999 0\n0 0 1\n0\n",
@@ -182,8 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"MissingHoleHeader", "3 2 0 0\n" + kTriangleTail, "line 9 is missing"},
         MalformedCase{"MissingHoleLine", "3 2 0 0\n" + kTriangleTail + "1\n",
                       "1 holes announced, but only 0"},
-        MalformedCase{"BlankLine", "3 2 0 0\n0 0 0\n\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+        MalformedCase{"BlankLineCountedInTheMessage",
+                      "3 2 0 0\n0 0 0\n\n# a comment\n1 1\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 5: expected 3 numbers"},
+        MalformedCase{"CommentHidesTheNumbers",
+                      "3 2 0 0\n0 0 0\n1 1 # 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
                       "line 3: expected 3 numbers"},
+        MalformedCase{"OneBasedEndPastTheLast", "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n3 0\n1 1 2\n2 2 4\n3 3 1\n0\n",
+                      "line 7: segment end 4 is not one of the 3 vertices numbered from 1"},
+        MalformedCase{"OneBasedEndZero", "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n3 0\n1 1 2\n2 2 3\n3 3 0\n0\n",
+                      "line 8: segment end 0 is not one of the 3 vertices numbered from 1"},
+        // Coordinates count as the scene holds them, ten times those written.
+        MalformedCase{"ScaledPastTheModellingRange",
+                      "3 2 0 0\n0 0 0\n1 150000 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 3: coordinate 1.5e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+        MalformedCase{"FarPastTheModellingRange",
+                      "3 2 0 0\n0 0 0\n1 1 0\n2 0 -1e154\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 4: coordinate -1e+155 lies outside the modelling range"},
+        MalformedCase{"ScaledToInfinity", "3 2 0 0\n0 0 0\n1 1 0\n2 1e308 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+                      "line 4: coordinate inf lies outside the modelling range"},
+        MalformedCase{"HoleOutsideTheModellingRange", "3 2 0 0\n" + kTriangleTail + "1\n0 0.5 1e15\n",
+                      "line 10: coordinate 1e+16 lies outside the modelling range"},
         MalformedCase{
             "OverlongLine",
             "3 2 0 0\n0 0 0" + std::string(1100, ' ') + "\n1 1 0\n2 0 1\n" + "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
@@ -204,6 +220,59 @@ TEST(PolyFileTest, OtherEditorsFilesReadAlike) {
   // Lines ended by CR alone are counted as lines.
   EXPECT_EQ(ParsePolyText("3 2 0 0\r0 0 0\r1 nan 0\r2 0 1\r3 0\r0 0 1\r1 1 2\r2 2 0\r0\r").Problem,
             "line 3: 'nan' is not a finite number");
+}
+
+struct ConventionCase {
+  const char* Name;
+  std::string Text;  // the same outline as kPlainRing, written another way
+};
+void PrintTo(const ConventionCase& c, std::ostream* os) { *os << c.Name; }
+
+// A square with a square hole, as this program writes it.
+const std::string kPlainRing =
+    "8 2 0 0\n0 0 0\n1 4 0\n2 4 4\n3 0 4\n4 1 1\n5 3 1\n6 3 3\n7 1 3\n"
+    "8 0\n0 0 1\n1 1 2\n2 2 3\n3 3 0\n4 4 5\n5 5 6\n6 6 7\n7 7 4\n1\n0 2 2\n";
+
+class TriangleConventionsTest : public ::testing::TestWithParam<ConventionCase> {};
+
+TEST_P(TriangleConventionsTest, ReadAsThePlainFile) {
+  const PolyParse plain = ParsePolyText(kPlainRing);
+  ASSERT_TRUE(plain.Input.has_value()) << plain.Problem;
+  const PolyParse parse = ParsePolyText(GetParam().Text);
+  ASSERT_TRUE(parse.Input.has_value()) << parse.Problem;
+  EXPECT_EQ(parse.Input->Points, plain.Input->Points);
+  EXPECT_EQ(parse.Input->Segments, plain.Input->Segments);
+  EXPECT_EQ(parse.Input->Holes, plain.Input->Holes);
+  EXPECT_EQ(parse.Input->NumberOfRegions, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangleConventionsTest,
+    ::testing::Values(
+        ConventionCase{
+            "CommentsAndBlankLines",
+            "# a square ring\n\n8 2 0 0 # vertices\n0 0 0\n1 4 0\n\n2 4 4\n3 0 4\n  # inner\n4 1 1\n"
+            "5 3 1\n6 3 3\n7 1 3\n#\n8 0\n0 0 1\n1 1 2\n2 2 3\n3 3 0\n4 4 5\n5 5 6\n6 6 7\n"
+            "7 7 4\n\t\n1 # one hole\n0 2 2\n# end\n"},
+        ConventionCase{"NumberedFromOne",
+                       "8 2 0 0\n1 0 0\n2 4 0\n3 4 4\n4 0 4\n5 1 1\n6 3 1\n7 3 3\n8 1 3\n"
+                       "8 0\n1 1 2\n2 2 3\n3 3 4\n4 4 1\n5 5 6\n6 6 7\n7 7 8\n8 8 5\n1\n1 2 2\n"},
+        ConventionCase{
+            "BoundaryMarkers",
+            "8 2 0 1\n0 0 0 1\n1 4 0 1\n2 4 4 1\n3 0 4 1\n4 1 1 2\n5 3 1 2\n6 3 3 2\n7 1 3 2\n"
+            "8 1\n0 0 1 1\n1 1 2 1\n2 2 3 1\n3 3 0 1\n4 4 5 2\n5 5 6 2\n6 6 7 2\n7 7 4 2\n1\n0 2 2\n"},
+        ConventionCase{"RegionalAttributesAfterTheHoles", kPlainRing + "1\n0 0.5 0.5 7 0.1\n"}),
+    [](const ::testing::TestParamInfo<ConventionCase>& testInfo) {
+      return std::string(testInfo.param.Name);
+    });
+
+TEST(PolyFileTest, AttributesPastTheFirstAreIgnored) {
+  const PolyParse parse =
+      ParsePolyText("3 2 2 0\n0 0 0 1 9\n1 1 0 2 9\n2 0 1 3 9\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n");
+  ASSERT_TRUE(parse.Input.has_value()) << parse.Problem;
+  EXPECT_EQ(parse.Input->NumberOfPointAttributes, 1);
+  EXPECT_EQ(parse.Input->PointAttributes, (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(parse.Input->Points, (std::vector<double>{0, 0, 10, 0, 0, 10}));
 }
 
 class PolyOutlineTest : public ::testing::Test {

@@ -305,6 +305,7 @@ struct BadHelperCase {
   const char* Name;
   const char* Script;  // empty: the helper does not exist
   double TimeLimitSeconds;
+  const char* Diagnosed;  // part of the diagnostic output
 };
 void PrintTo(const BadHelperCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -323,17 +324,22 @@ TEST_P(BadHelperTest, FailsWithTheMessageAndKeepsTheLastTriangulation) {
   document_.Triangulation.Settings.TimeLimitSeconds = bad.TimeLimitSeconds;
   EXPECT_FALSE(TriangulateOutline(scene_, document_, notices_));
   ExpectFailedAndKept();
+  EXPECT_THAT(testing::DiagnosticsOf(notices_), ::testing::HasSubstr(bad.Diagnosed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Helpers, BadHelperTest,
-    ::testing::Values(BadHelperCase{"Missing", "", 10.0},
-                      BadHelperCase{"NeverAnswers", "#!/bin/sh\nexec sleep 30\n", 0.2},
-                      BadHelperCase{"KilledBySignal", "#!/bin/sh\nkill -SEGV $$\n", 10.0},
-                      BadHelperCase{"ExitsWithError", "#!/bin/sh\nexit 1\n", 10.0},
-                      BadHelperCase{"AnswersGarbage", "#!/bin/sh\ncat >/dev/null\nprintf garbage >&3\n",
-                                    10.0},
-                      BadHelperCase{"AnswersNothing", "#!/bin/sh\ncat >/dev/null\n", 10.0}),
+    ::testing::Values(
+        BadHelperCase{"Missing", "", 10.0, "triangulation failed: cannot start"},
+        BadHelperCase{"NeverAnswers", "#!/bin/sh\nexec sleep 30\n", 0.2, "took longer than 0.2"},
+        BadHelperCase{
+            "KilledBySignal", "#!/bin/sh\nkill -SEGV $$\n", 10.0,
+            "the triangulation library crashed (signal 11, Segmentation fault), so triangulation failed"},
+        BadHelperCase{"ExitsWithError", "#!/bin/sh\nexit 1\n", 10.0,
+                      "the triangulation helper exited with status 1"},
+        BadHelperCase{"AnswersGarbage", "#!/bin/sh\ncat >/dev/null\nprintf garbage >&3\n", 10.0,
+                      "answer is malformed"},
+        BadHelperCase{"AnswersNothing", "#!/bin/sh\ncat >/dev/null\n", 10.0, "answer is malformed"}),
     [](const ::testing::TestParamInfo<BadHelperCase>& testInfo) { return std::string(testInfo.param.Name); });
 
 struct RejectedInputCase {

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/text_lines.h"
 #include "editing/mesh_fitting.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/reader_invariants.h"
@@ -29,9 +31,14 @@ bool WriteInput(const std::uint8_t* data, std::size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
+// LF, CR and CRLF each end a line, as for every text reader.
 int LineCount(const std::uint8_t* data, std::size_t size) {
-  int lines = 1;
-  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n' ? 1 : 0;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  int lines = 0;
+  while (!text.empty()) {
+    brisel::TakeLine(text);
+    ++lines;
+  }
   return lines;
 }
 

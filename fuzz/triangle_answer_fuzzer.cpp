@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "sketch/triangle_protocol.h"
-#include "tests/support/reader_invariants.h"
+#include "tests/support/triangle_answer_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

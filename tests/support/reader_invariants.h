@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/modelling_range.h"
 #include "core/point3d.h"
+#include "core/scene.h"
 #include "core/triangulation_state.h"
-#include "sketch/triangle_protocol.h"
 
 // What the readers whose result is no model must never hand on, beside
 // ModelDefects for those that make one. Plain C++ for the fuzzers and the
@@ -18,12 +19,19 @@ namespace brisel::testing {
 
 namespace detail {
 
+// Short enough for a message even at 1e300.
+inline std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 inline void Coordinate(std::vector<std::string>& defects, double value, const std::string& where) {
-  if (!WithinModellingRange(value)) defects.push_back(where + " is " + std::to_string(value));
+  if (!WithinModellingRange(value)) defects.push_back(where + " is " + Shown(value));
 }
 
 inline void Finite(std::vector<std::string>& defects, double value, const std::string& where) {
-  if (!std::isfinite(value)) defects.push_back(where + " is " + std::to_string(value));
+  if (!std::isfinite(value)) defects.push_back(where + " is " + Shown(value));
 }
 
 inline void Index(std::vector<std::string>& defects, long long index, long long first, long long count,
@@ -62,28 +70,6 @@ inline std::vector<std::string> OutlineDefects(const TriangulationInput& input) 
   return defects;
 }
 
-// The triangulation helper's answer: finite points, three corners and three
-// neighbours per triangle, every corner a point, every neighbour a triangle
-// or -1.
-inline std::vector<std::string> TriangulationDefects(const TriangleOutput& output) {
-  std::vector<std::string> defects;
-  detail::Pairs(defects, output.Points.size(), "points");
-  detail::Pairs(defects, output.VoronoiPoints.size(), "Voronoi points");
-  if (output.Triangles.size() % 3 != 0 || output.Neighbours.size() != output.Triangles.size())
-    defects.push_back(std::to_string(output.Triangles.size()) + " corners and " +
-                      std::to_string(output.Neighbours.size()) + " neighbours");
-  for (std::size_t i = 0; i < output.Points.size(); ++i)
-    detail::Finite(defects, output.Points[i], "point coordinate " + std::to_string(i));
-  for (std::size_t i = 0; i < output.VoronoiPoints.size(); ++i)
-    detail::Finite(defects, output.VoronoiPoints[i], "Voronoi coordinate " + std::to_string(i));
-  for (std::size_t i = 0; i < output.Triangles.size(); ++i)
-    detail::Index(defects, output.Triangles[i], 0, output.NumberOfPoints(), "corner " + std::to_string(i));
-  for (std::size_t i = 0; i < output.Neighbours.size(); ++i)
-    detail::Index(defects, output.Neighbours[i], -1, output.NumberOfTriangles(),
-                  "neighbour " + std::to_string(i));
-  return defects;
-}
-
 // Positions read for fitting: within the modelling range.
 inline std::vector<std::string> PositionDefects(std::span<const Point3D> positions) {
   std::vector<std::string> defects;
@@ -92,6 +78,39 @@ inline std::vector<std::string> PositionDefects(std::span<const Point3D> positio
     detail::Coordinate(defects, positions[i].x, at + ".x");
     detail::Coordinate(defects, positions[i].y, at + ".y");
     detail::Coordinate(defects, positions[i].z, at + ".z");
+  }
+  return defects;
+}
+
+// Where the model's positions lie: ends, joints, frame corners and outline
+// edges within the modelling range, each defect after its object's number.
+inline std::vector<std::string> ModelCoordinateDefects(const Scene& scene) {
+  std::vector<std::string> defects;
+  const auto point = [&defects](const Point3D& p, const std::string& where) {
+    detail::Coordinate(defects, p.x, where + ".x");
+    detail::Coordinate(defects, p.y, where + ".y");
+    detail::Coordinate(defects, p.z, where + ".z");
+  };
+  std::size_t k = 0;
+  for (const ModelObject& object : scene.ObjectList) {
+    const std::string at = "object " + std::to_string(k++) + " ";
+    for (std::size_t i = 0; i < object.Segments.size(); ++i) {
+      point(object.Segments[i].PointA, at + "segment " + std::to_string(i) + " PointA");
+      point(object.Segments[i].PointB, at + "segment " + std::to_string(i) + " PointB");
+    }
+    for (std::size_t j = 0; j < object.Joints.size(); ++j)
+      point(object.Joints[j].Position, at + "joint " + std::to_string(j));
+    for (std::size_t g = 0; g < object.Groups.size(); ++g) {
+      const SkeletonGroup& group = object.Groups[g];
+      for (std::size_t c = 0; c < group.FrameCorners.size(); ++c)
+        point(group.FrameCorners[c], at + "group " + std::to_string(g) + " corner " + std::to_string(c));
+      for (std::size_t e = 0; e < group.OutlineEdges.size(); ++e) {
+        point(group.OutlineEdges[e].From,
+              at + "group " + std::to_string(g) + " edge " + std::to_string(e) + " From");
+        point(group.OutlineEdges[e].To,
+              at + "group " + std::to_string(g) + " edge " + std::to_string(e) + " To");
+      }
+    }
   }
   return defects;
 }

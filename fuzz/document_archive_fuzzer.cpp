@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of the archive earlier versions saved:
 // it must not crash, hang or trip the sanitizers, and an archive it
-// recognises must load to a model whose numbers are all finite.
+// recognises must load to a model whose numbers are all finite and whose
+// positions lie within the modelling range.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/scene.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/finite_model.h"
+#include "tests/support/reader_invariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::optional<brisel::DocumentArchive> archive = brisel::RecogniseDocumentArchive({data, size});
@@ -19,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brisel::DocumentState document;
   brisel::LoadDocumentArchive(std::move(*archive), scene, document);
   brisel::fuzz::RequireSound(brisel::testing::ModelDefects(scene));
+  brisel::fuzz::RequireSound(brisel::testing::ModelCoordinateDefects(scene));
   return 0;
 }

@@ -49,6 +49,28 @@ TEST(SkeletonTextRegressions, FarPositionsAreNotRead) {
   EXPECT_THAT(testing::ModelCoordinateDefects(scene), IsEmpty());
 }
 
+// Records that put a position far past what the field and the lattice can take.
+constexpr ReproducerRow kTextsBeyondModellingRange[] = {
+    {"frame_beyond_range.skt", "a frame corner at 2e6"},
+    {"segment_beyond_range.skt", "a segment end at 1e154"},
+    {"edge_beyond_range.skt", "an outline edge to 1e15"},
+    {"joint_beyond_range.skt", "a joint at -3e6"},
+};
+
+TEST(SkeletonTextRegressions, EveryReproducerHasARow) {
+  EXPECT_EQ(testing::ReproducerFiles("skeleton_text"), testing::RowFiles({kTextsBeyondModellingRange}));
+}
+
+TEST(SkeletonTextRegressions, AwaitingModellingRangeFarRecordsAreNotRead) {
+  for (const ReproducerRow& row : kTextsBeyondModellingRange) {
+    Scene scene;
+    DocumentState document;
+    ParseSkeletonText(testing::ReadReproducer("skeleton_text", row), scene, document);
+    EXPECT_THAT(testing::ModelDefects(scene), IsEmpty()) << row.File;
+    EXPECT_THAT(testing::ModelCoordinateDefects(scene), IsEmpty()) << row.File << ": " << row.Cause;
+  }
+}
+
 Scene ReadArchive(const std::string& bytes, bool& recognised) {
   std::optional<DocumentArchive> archive =
       RecogniseDocumentArchive({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
@@ -69,6 +91,7 @@ constexpr ReproducerRow kArchivesRefused[] = {
 
 constexpr ReproducerRow kArchivesBeyondModellingRange[] = {
     {"coordinates_1e154.skt", "a segment and a joint at 1e154, the frame consistent"},
+    {"joint_beyond_range.skt", "a joint at -6.4e+306"},
 };
 
 TEST(ArchiveRegressions, EveryReproducerHasARow) {

@@ -1,24 +1,18 @@
 // Feeds arbitrary bytes to the reader of the archive earlier versions saved:
 // it must not crash, hang or trip the sanitizers, and an archive it
-// recognises must load to a model whose numbers are all finite.
+// recognises must load to a model whose numbers are all finite and whose
+// positions lie within the modelling range.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "core/document_archive.h"
 #include "core/document_state.h"
 #include "core/scene.h"
+#include "fuzz/fuzz_check.h"
 #include "tests/support/finite_model.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "tests/support/reader_invariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::optional<brisel::DocumentArchive> archive = brisel::RecogniseDocumentArchive({data, size});
@@ -26,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brisel::Scene scene;
   brisel::DocumentState document;
   brisel::LoadDocumentArchive(std::move(*archive), scene, document);
-  Require(brisel::testing::ModelDefects(scene).empty());
+  brisel::fuzz::RequireSound(brisel::testing::ModelDefects(scene));
+  brisel::fuzz::RequireSound(brisel::testing::ModelCoordinateDefects(scene));
   return 0;
 }

@@ -1,29 +1,25 @@
 // Feeds arbitrary bytes to the model text reader: it must not crash, hang or
-// trip the sanitizers, and every number that reaches the model must be finite.
+// trip the sanitizers, and every number that reaches the model must be finite
+// and every position within the modelling range.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "core/document_state.h"
 #include "core/scene.h"
 #include "core/skeleton_text.h"
+#include "fuzz/fuzz_check.h"
 #include "tests/support/finite_model.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "tests/support/reader_invariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brisel::Scene scene;
   brisel::DocumentState document;
   brisel::ParseSkeletonText(std::string_view(reinterpret_cast<const char*>(data), size), scene, document);
-  Require(brisel::testing::ModelDefects(scene).empty());
-  Require(scene.ObjectList.empty() ? scene.CurrentObject == nullptr
-                                   : scene.CurrentObject == &scene.ObjectList.back());
+  brisel::fuzz::RequireSound(brisel::testing::ModelDefects(scene));
+  brisel::fuzz::RequireSound(brisel::testing::ModelCoordinateDefects(scene));
+  brisel::fuzz::Require(scene.ObjectList.empty() ? scene.CurrentObject == nullptr
+                                                 : scene.CurrentObject == &scene.ObjectList.back(),
+                        "the current object is the last one read");
   return 0;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// A broken promise ends the run: libFuzzer keeps the input that broke it.
+namespace brisel::fuzz {
+
+inline void Require(bool condition, const char* promise) {
+  if (condition) return;
+  std::fprintf(stderr, "broken: %s\n", promise);
+  std::abort();
+}
+
+// The defects a check found, printed before the run ends; none passes.
+inline void RequireSound(const std::vector<std::string>& defects) {
+  if (defects.empty()) return;
+  for (const std::string& defect : defects) std::fprintf(stderr, "defect: %s\n", defect.c_str());
+  std::abort();
+}
+
+}  // namespace brisel::fuzz

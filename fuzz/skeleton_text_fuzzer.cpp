@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the model text reader: it must not crash, hang or
-// trip the sanitizers, and every number that reaches the model must be finite
-// and every position within the modelling range.
+// Feeds arbitrary bytes to the model text reader that File Open uses: it must
+// not crash, hang or trip the sanitizers, and a text it accepts must give a
+// model whose every number is finite and every position within the modelling
+// range.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,7 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brisel::Scene scene;
   brisel::DocumentState document;
-  brisel::ParseSkeletonText(std::string_view(reinterpret_cast<const char*>(data), size), scene, document);
+  brisel::Interrupter never;
+  const brisel::TextRead read = brisel::ReadCheckedSkeletonText(
+      std::string_view(reinterpret_cast<const char*>(data), size), scene, document, never);
+  if (read.Status != brisel::TextReadStatus::Read) return 0;
   brisel::fuzz::RequireSound(brisel::testing::ModelDefects(scene));
   brisel::fuzz::RequireSound(brisel::testing::ModelCoordinateDefects(scene));
   brisel::fuzz::Require(scene.ObjectList.empty() ? scene.CurrentObject == nullptr

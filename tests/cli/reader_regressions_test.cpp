@@ -22,7 +22,7 @@ constexpr int kExitUsage = 2;
 constexpr ReproducerRow kStrokesRefused[] = {
     {"nan_position.txt", "a position that is not a number", 1},
     {"infinite_position.txt", "an infinite position", 2},
-    {"position_past_limit.txt", "a position of 1e7 pixels", 2},
+    {"position_past_limit.txt", "a position of 1e9 pixels, beyond the modelling range", 2},
     {"three_numbers.txt", "three numbers on a line", 1},
 };
 
@@ -52,7 +52,7 @@ TEST(ScriptRegressions, EveryReproducerHasARow) {
   EXPECT_EQ(testing::ReproducerFiles("script"), testing::RowFiles({kScriptsUnbounded}));
 }
 
-TEST(ScriptRegressions, AwaitingScriptLimitsUnboundedStatementsAreSyntaxErrors) {
+TEST(ScriptRegressions, UnboundedStatementsAreSyntaxErrors) {
   for (const ReproducerRow& row : kScriptsUnbounded) {
     const testing::TempFolder folder;
     const std::string path = testing::ReproducerPath("script", row);

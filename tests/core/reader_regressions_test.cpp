@@ -20,8 +20,10 @@
 namespace brisel {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::ReproducerRow;
+using ::testing::StartsWith;
 
 // The seeds of the model text fuzz target are such inputs too.
 std::string SkeletonTextSeed(const char* name) {
@@ -61,13 +63,16 @@ TEST(SkeletonTextRegressions, EveryReproducerHasARow) {
   EXPECT_EQ(testing::ReproducerFiles("skeleton_text"), testing::RowFiles({kTextsBeyondModellingRange}));
 }
 
-TEST(SkeletonTextRegressions, AwaitingModellingRangeFarRecordsAreNotRead) {
+TEST(SkeletonTextRegressions, FarRecordsAreRefusedByLine) {
   for (const ReproducerRow& row : kTextsBeyondModellingRange) {
     Scene scene;
     DocumentState document;
-    ParseSkeletonText(testing::ReadReproducer("skeleton_text", row), scene, document);
-    EXPECT_THAT(testing::ModelDefects(scene), IsEmpty()) << row.File;
-    EXPECT_THAT(testing::ModelCoordinateDefects(scene), IsEmpty()) << row.File << ": " << row.Cause;
+    Interrupter never;
+    const TextRead read =
+        ReadCheckedSkeletonText(testing::ReadReproducer("skeleton_text", row), scene, document, never);
+    EXPECT_EQ(read.Status, TextReadStatus::Refused) << row.File << ": " << row.Cause;
+    EXPECT_THAT(read.Problem, HasSubstr("outside the modelling range")) << row.File;
+    EXPECT_THAT(read.Problem, StartsWith("line ")) << row.File;
   }
 }
 
@@ -108,7 +113,7 @@ TEST(ArchiveRegressions, NonFiniteNumbersAreRefused) {
   }
 }
 
-TEST(ArchiveRegressions, AwaitingModellingRangeFarPositionsAreRefused) {
+TEST(ArchiveRegressions, FarPositionsAreRefused) {
   for (const ReproducerRow& row : kArchivesBeyondModellingRange) {
     bool recognised = true;
     const Scene scene = ReadArchive(testing::ReadReproducer("archive", row), recognised);

@@ -35,12 +35,12 @@ TEST(ObjVertexRegressions, EveryReproducerHasARow) {
 void ExpectRefusedByLine(const ReproducerRow& row) {
   const Point3D held{1.0, 2.0, 3.0, {}};
   std::vector<Point3D> vertices{held};
-  int line = 0;
-  const int result = ReadObjVertices(testing::ReproducerPath("obj", row), vertices, &line);
+  ObjVertexError error;
+  const int result = ReadObjVertices(testing::ReproducerPath("obj", row), vertices, &error);
   EXPECT_NE(result, kObjReadOk) << row.File << ": " << row.Cause << ", read as "
                                 << ::testing::PrintToString(testing::PositionDefects(vertices));
   EXPECT_NE(result, kObjCannotOpen) << row.File;
-  EXPECT_EQ(line, row.Line) << row.File;
+  EXPECT_EQ(error.Line, row.Line) << row.File;
   ASSERT_EQ(vertices.size(), 1u) << row.File;
   EXPECT_EQ(vertices[0].x, held.x);
   EXPECT_EQ(vertices[0].y, held.y);
@@ -51,7 +51,7 @@ TEST(ObjVertexRegressions, BadNumbersAreRefusedByLine) {
   for (const ReproducerRow& row : kRefused) ExpectRefusedByLine(row);
 }
 
-TEST(ObjVertexRegressions, AwaitingModellingRangeFarVerticesAreRefusedByLine) {
+TEST(ObjVertexRegressions, FarVerticesAreRefusedByLine) {
   for (const ReproducerRow& row : kBeyondModellingRange) ExpectRefusedByLine(row);
 }
 

@@ -56,7 +56,7 @@ TEST(PolyReaderRegressions, MalformedFilesAreRefusedByLine) {
   }
 }
 
-TEST(PolyReaderRegressions, AwaitingModellingRangeCoordinatesBeyondItAreRefused) {
+TEST(PolyReaderRegressions, CoordinatesBeyondItAreRefused) {
   for (const ReproducerRow& row : kPolyBeyondModellingRange) {
     const PolyParse parse = ParsePolyText(testing::ReadReproducer("poly", row));
     ASSERT_FALSE(parse.Input.has_value()) << row.File << ": " << row.Cause << ", read as "
@@ -66,7 +66,7 @@ TEST(PolyReaderRegressions, AwaitingModellingRangeCoordinatesBeyondItAreRefused)
   }
 }
 
-TEST(PolyReaderRegressions, AwaitingScaledAttributeCheckInfiniteAttributesAreRefused) {
+TEST(PolyReaderRegressions, InfiniteAttributesAreRefused) {
   for (const ReproducerRow& row : kPolyAttributeToInfinity) {
     const PolyParse parse = ParsePolyText(testing::ReadReproducer("poly", row));
     ASSERT_FALSE(parse.Input.has_value()) << row.File << ": " << row.Cause << ", read as "
@@ -101,7 +101,7 @@ TEST(TriangleAnswerRegressions, BrokenAnswersAreRefused) {
   for (const ReproducerRow& row : kAnswers) ExpectRefused(row);
 }
 
-TEST(TriangleAnswerRegressions, AwaitingFiniteCheckNonFiniteAnswersAreRefused) {
+TEST(TriangleAnswerRegressions, NonFiniteAnswersAreRefused) {
   for (const ReproducerRow& row : kAnswersNotFinite) ExpectRefused(row);
 }
 

@@ -36,7 +36,7 @@ TEST(TextureFontRegressions, ImplausibleFontsAreRefused) {
   for (const ReproducerRow& row : kRefused) EXPECT_FALSE(Read(row)) << row.File << ": " << row.Cause;
 }
 
-TEST(TextureFontRegressions, AwaitingFiniteGlyphCheckNonFiniteGlyphsAreRefused) {
+TEST(TextureFontRegressions, NonFiniteGlyphsAreRefused) {
   for (const ReproducerRow& row : kNonFiniteGlyphs) EXPECT_FALSE(Read(row)) << row.File << ": " << row.Cause;
 }
 

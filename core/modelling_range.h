@@ -1,7 +1,7 @@
 #pragma once
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace brisel {
@@ -18,9 +18,12 @@ inline bool WithinModellingRange(double value) {
 // The reason a reader gives for a value outside the range; the reader adds
 // where it was ("line 12: ...").
 inline std::string ModellingRangeText(double value) {
-  char text[96];
-  std::snprintf(text, sizeof text, "coordinate %g lies outside the modelling range (-1e6 ... 1e6)", value);
-  return text;
+  // The shortest text that reads back as the value: a coordinate just past
+  // the range never shows as the range's own end.
+  char digits[32];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return "coordinate " + std::string(digits, static_cast<std::size_t>(end - digits)) +
+         " lies outside the modelling range (-1e6 ... 1e6)";
 }
 
 }  // namespace brisel

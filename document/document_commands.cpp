@@ -5,7 +5,6 @@
 #include "document/fit_mesh_command.h"
 #include "document/poly_commands.h"
 #include "editing/block_shape.h"
-#include "editing/mesh_fitting.h"
 #include "editing/mirror_clone.h"
 #include "sketch/skeleton_inflation.h"
 

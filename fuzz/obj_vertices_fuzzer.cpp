@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brisel::fuzz::Require(WriteInput(data, size), "the input file is written");
   const brisel::Point3D kept{1.0, 2.0, 3.0};
   std::vector<brisel::Point3D> vertices{kept};
-  int errorLine = 0;
-  const int result = brisel::ReadObjVertices(InputPath(), vertices, &errorLine);
+  brisel::ObjVertexError error;
+  const int result = brisel::ReadObjVertices(InputPath(), vertices, &error);
   brisel::fuzz::Require(!vertices.empty() && vertices.front().x == kept.x && vertices.front().y == kept.y &&
                             vertices.front().z == kept.z,
                         "vertices already held stay first");
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     brisel::fuzz::Require(result == brisel::kObjBadVertex, "a file that exists is read or refused by line");
     brisel::fuzz::Require(vertices.size() == 1, "a refused file adds no vertices");
-    brisel::fuzz::Require(errorLine >= 1 && errorLine <= LineCount(data, size), "a refusal names a line");
+    brisel::fuzz::Require(error.Line >= 1 && error.Line <= LineCount(data, size), "a refusal names a line");
   }
   return 0;
 }

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brisel::fuzz::Require(statement.Line > previous && statement.Line <= lines, "statements in line order");
     previous = statement.Line;
     if (const auto* gesture = std::get_if<brisel::cli::GestureStatement>(&statement.Body))
-      brisel::fuzz::Require(!gesture->Path.empty(), "a gesture has a point");
+      brisel::fuzz::Require(!gesture->Corners.empty() && gesture->Steps.size() + 1 == gesture->Corners.size(),
+                            "a gesture has a point and a step count for each leg");
   }
   return 0;
 }

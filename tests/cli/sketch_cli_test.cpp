@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Overflow", "100 100\n1e400 100\n300 300\n", true, 1,
                  "outline.txt:2: 1e400 is not a finite number"},
         ExitCase{"OutsideTheModellingRange", "100 100\n100 -70000000\n300 300\n", true, 1,
-                 "outline.txt:2: coordinate 1.16667e+06 lies outside the modelling range"},
+                 "outline.txt:2: coordinate 1166671.6666666667 lies outside the modelling range"},
         ExitCase{"PolyFigureEight", "4 2 0 0\n0 0 0\n1 1 1\n2 1 0\n3 0 1\n" + kPolySquareSegments + "0\n",
                  false, 1, "The outline crosses itself; draw it without crossing"},
         ExitCase{"PolyHoleOutside",

@@ -72,7 +72,8 @@ const ValueCase kValueCases[] = {
     // Radii and orientations are no coordinates: any finite value passes.
     {"LargeRadius", [](Records& r) { r.Joint.Radius = 1e300; }, std::nullopt, ""},
     {"SegmentEndJustPast", [](Records& r) { r.Segment.PointB.y = kJustPast; },
-     ValueFault::OutsideModellingRange, "coordinate 1e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+     ValueFault::OutsideModellingRange,
+     "coordinate 1000000.0000000001 lies outside the modelling range (-1e6 ... 1e6)"},
     {"JointFarOut", [](Records& r) { r.Joint.Position.x = -1e154; }, ValueFault::OutsideModellingRange,
      "coordinate -1e+154 lies outside the modelling range (-1e6 ... 1e6)"},
     {"EdgeFarOut", [](Records& r) { r.Edge.From.z = 1e15; }, ValueFault::OutsideModellingRange,

@@ -862,7 +862,7 @@ const RefusedCase kRefusedCases[] = {
     {"EdgeOutsideTheRange", "Object\nGroup\nEdge 0 0 0 -1e154 0 0\n",
      "line 3: coordinate -1e+154 lies outside the modelling range (-1e6 ... 1e6)"},
     {"JointOutsideTheRange", "Object\nConvPoint 1 0 (0, 0, 1000000.5) 1\n",
-     "line 2: coordinate 1e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+     "line 2: coordinate 1000000.5 lies outside the modelling range (-1e6 ... 1e6)"},
     // Lines are counted as an editor counts them: blank, comment and CRLF
     // lines, and a long line read in pieces, are one line each.
     {"LinesCountedAsWritten",

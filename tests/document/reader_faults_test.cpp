@@ -167,9 +167,9 @@ const FaultCase kFaultCases[] = {
      Text([] { return std::string("3 2 0 0\n0 0 0\n1 1e15 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n"); }),
      "line 3: coordinate 1e+16 lies outside the modelling range (-1e6 ... 1e6)"},
     {"PolyVertexBeyondTheRangeFromTheFuzzer", Reader::Poly, Data("vertex_beyond_range.poly"),
-     "line 3: coordinate 1.14805e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+     "line 3: coordinate 1148050 lies outside the modelling range (-1e6 ... 1e6)"},
     {"PolyHoleBeyondTheRangeFromTheFuzzer", Reader::Poly, Data("hole_beyond_range.poly"),
-     "line 4: coordinate 3.33333e+07 lies outside the modelling range (-1e6 ... 1e6)"},
+     "line 4: coordinate 33333330 lies outside the modelling range (-1e6 ... 1e6)"},
     // Finite numbers that scaling by 10 makes infinite.
     {"PolyVertexScaledToInfinity", Reader::Poly, Data("vertex_scaled_to_infinity.poly"),
      "line 2: coordinate inf lies outside the modelling range (-1e6 ... 1e6)"},

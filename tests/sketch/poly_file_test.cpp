@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Coordinates count as the scene holds them, ten times those written.
         MalformedCase{"ScaledPastTheModellingRange",
                       "3 2 0 0\n0 0 0\n1 150000 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
-                      "line 3: coordinate 1.5e+06 lies outside the modelling range (-1e6 ... 1e6)"},
+                      "line 3: coordinate 1500000 lies outside the modelling range (-1e6 ... 1e6)"},
         MalformedCase{"FarPastTheModellingRange",
                       "3 2 0 0\n0 0 0\n1 1 0\n2 0 -1e154\n3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
                       "line 4: coordinate -1e+155 lies outside the modelling range"},

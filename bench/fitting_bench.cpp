@@ -14,26 +14,12 @@
 
 #include "core/scene.h"
 #include "editing/mesh_fitting.h"
+#include "support/model_builders.h"
 
 namespace brisel::bench {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Unit segments end to end along x, all in group 0, with their own weights.
-void AddChain(ModelObject& object, int segments) {
-  SkeletonGroup& group = object.Groups.emplace_back();
-  for (int i = 0; i < segments; ++i) {
-    SkeletonSegment segment;
-    segment.PointA = {static_cast<double>(i), 0, 0};
-    segment.PointB = {static_cast<double>(i + 1), 0, 0};
-    segment.RadiusA = segment.RadiusB = 0.5;
-    UpdateSegmentFrame(segment);
-    UpdateNormalization(segment);
-    group.SegmentIndices.push_back(i);
-    object.Segments.push_back(segment);
-  }
-}
 
 // Points on a tube of radius 0.6 round the chain, evenly along it.
 std::vector<Point3D> TubeTargets(int segments, int count) {
@@ -61,7 +47,7 @@ void Fit(benchmark::State& state) {
   const std::vector<Point3D> targets = TubeTargets(segments, static_cast<int>(state.range(1)));
   Scene scene;
   ModelObject& chain = scene.AppendObject();
-  AddChain(chain, segments);
+  testing::AppendChainGroup(chain, segments);
   PollCounter counter;
   for (auto _ : state) {
     ModelObject object = chain;

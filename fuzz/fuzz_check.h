@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/text_lines.h"
 
 // A broken promise ends the run: libFuzzer keeps the input that broke it.
 namespace brisel::fuzz {
@@ -19,6 +22,16 @@ inline void RequireSound(const std::vector<std::string>& defects) {
   if (defects.empty()) return;
   for (const std::string& defect : defects) std::fprintf(stderr, "defect: %s\n", defect.c_str());
   std::abort();
+}
+
+// The lines a reader sees in `text`: LF, CR and CRLF each end one.
+inline int LineCount(std::string_view text) {
+  int lines = 0;
+  while (!text.empty()) {
+    TakeLine(text);
+    ++lines;
+  }
+  return lines;
 }
 
 }  // namespace brisel::fuzz

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text_lines.h"
 #include "editing/mesh_fitting.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/reader_invariants.h"
@@ -31,17 +30,6 @@ bool WriteInput(const std::uint8_t* data, std::size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
-// LF, CR and CRLF each end a line, as for every text reader.
-int LineCount(const std::uint8_t* data, std::size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  int lines = 0;
-  while (!text.empty()) {
-    brisel::TakeLine(text);
-    ++lines;
-  }
-  return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     brisel::fuzz::Require(result == brisel::kObjBadVertex, "a file that exists is read or refused by line");
     brisel::fuzz::Require(vertices.size() == 1, "a refused file adds no vertices");
-    brisel::fuzz::Require(error.Line >= 1 && error.Line <= LineCount(data, size), "a refusal names a line");
+    brisel::fuzz::Require(error.Line >= 1 && error.Line <= brisel::fuzz::LineCount(std::string_view(
+                                                               reinterpret_cast<const char*>(data), size)),
+                          "a refusal names a line");
   }
   return 0;
 }

@@ -12,20 +12,6 @@
 #include "core/text_lines.h"
 #include "fuzz/fuzz_check.h"
 
-namespace {
-
-int LineCount(std::string_view text) {
-  text = brisel::WithoutByteOrderMark(text);
-  int lines = 0;
-  while (!text.empty()) {
-    brisel::TakeLine(text);
-    ++lines;
-  }
-  return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const brisel::cli::VariableLookup variables = [](const std::string& name) -> std::optional<std::string> {
@@ -38,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brisel::fuzz::Require(error.starts_with("fuzz:"), "a refusal names the script and line");
     return 0;
   }
-  const int lines = LineCount(text);
+  const int lines = brisel::fuzz::LineCount(brisel::WithoutByteOrderMark(text));
   int previous = 0;
   for (const brisel::cli::ScriptStatement& statement : script->Statements) {
     brisel::fuzz::Require(statement.Line > previous && statement.Line <= lines, "statements in line order");

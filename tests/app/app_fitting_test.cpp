@@ -16,6 +16,7 @@
 #include "core/command_ids.h"
 #include "core/scene.h"
 #include "editing/mesh_fitting.h"
+#include "support/model_builders.h"
 
 namespace brisel {
 namespace {
@@ -50,17 +51,7 @@ class AppFittingTest : public testing::DesktopTest {
   // outline runs round it at `targets` points.
   ModelObject& AddChain(int segments, int targets) {
     ModelObject& object = TheScene().AppendObject();
-    SkeletonGroup& group = object.Groups.emplace_back();
-    for (int i = 0; i < segments; ++i) {
-      SkeletonSegment segment;
-      segment.PointA = {static_cast<double>(i), 0, 0};
-      segment.PointB = {static_cast<double>(i + 1), 0, 0};
-      segment.RadiusA = segment.RadiusB = 0.5;
-      UpdateSegmentFrame(segment);
-      UpdateNormalization(segment);
-      group.SegmentIndices.push_back(i);
-      object.Segments.push_back(segment);
-    }
+    SkeletonGroup& group = testing::AppendChainGroup(object, segments);
     for (int k = 0; k < targets; ++k) {
       const Point3D to{segments * (k + 0.5) / targets, k % 2 == 0 ? 0.6 : -0.6, 0};
       group.OutlineEdges.push_back({to, to});

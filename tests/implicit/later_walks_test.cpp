@@ -53,6 +53,19 @@ std::vector<Point3D> LaterStartsOf(const ModelObject& object) {
   return starts;
 }
 
+// Calls `visit(name, object)` for every object with segments in the
+// example models.
+template <typename Visit>
+void ForEachExampleObject(Visit visit) {
+  for (const char* name : {"capsule.skt", "stick_figure.skt", "two_objects.skt", "generated_200.skt"}) {
+    Scene scene;
+    DocumentState document;
+    ASSERT_EQ(0, ReadSkeletonText(std::string(BRISEL_EXAMPLES) + "/" + name, scene, document)) << name;
+    for (const ModelObject& object : scene.ObjectList)
+      if (!object.Segments.empty()) visit(std::string(name), object);
+  }
+}
+
 PolygonizeOptions OptionsFor(const ModelObject& object, double size, int bounds,
                              const std::vector<Point3D>& laterStarts) {
   PolygonizeOptions options = kDefaultPolygonizeOptions;
@@ -193,24 +206,18 @@ TEST(LaterWalksTest, TheFirstWalkStaysAsItWasAndLaterOnesOnlyAppend) {
 }
 
 TEST(LaterWalksTest, ExamplesGiveTheSameMeshInEveryEngineWithTheLaterStarts) {
-  for (const char* name : {"capsule.skt", "stick_figure.skt", "two_objects.skt", "generated_200.skt"}) {
-    Scene scene;
-    DocumentState document;
-    ASSERT_EQ(0, ReadSkeletonText(std::string(BRISEL_EXAMPLES) + "/" + name, scene, document)) << name;
-    for (const ModelObject& object : scene.ObjectList) {
-      if (object.Segments.empty()) continue;
-      const std::vector<Point3D> later = LaterStartsOf(object);
-      for (const FieldKind field : kFieldKinds) {
-        for (const double size : {0.5, 0.2}) {
-          const PolygonizeOptions options = OptionsFor(object, size, 30, later);
-          const WalkRun expected = RunEngine(object, field, options, kEngines[0]);
-          for (const Engine& engine : kEngines)
-            ExpectSameRun(expected, RunEngine(object, field, options, engine),
-                          std::string(name) + " " + engine.Name + " size " + std::to_string(size));
-        }
+  ForEachExampleObject([](const std::string& name, const ModelObject& object) {
+    const std::vector<Point3D> later = LaterStartsOf(object);
+    for (const FieldKind field : kFieldKinds) {
+      for (const double size : {0.5, 0.2}) {
+        const PolygonizeOptions options = OptionsFor(object, size, 30, later);
+        const WalkRun expected = RunEngine(object, field, options, kEngines[0]);
+        for (const Engine& engine : kEngines)
+          ExpectSameRun(expected, RunEngine(object, field, options, engine),
+                        name + " " + engine.Name + " size " + std::to_string(size));
       }
     }
-  }
+  });
 }
 
 TEST(LaterWalksTest, AWalkStoppedAtTheBoundsIsToldByEveryEngine) {
@@ -255,25 +262,18 @@ TEST(LaterWalksTest, ARunPastItsCubeLimitEndsWithTheSameTextInEveryEngine) {
 }
 
 TEST(LaterWalksTest, TheCubeEstimateCoversTheCubesTheExamplesVisit) {
-  for (const char* name : {"capsule.skt", "stick_figure.skt", "two_objects.skt", "generated_200.skt"}) {
-    Scene scene;
-    DocumentState document;
-    ASSERT_EQ(0, ReadSkeletonText(std::string(BRISEL_EXAMPLES) + "/" + name, scene, document)) << name;
-    for (const ModelObject& object : scene.ObjectList) {
-      if (object.Segments.empty()) continue;
-      const std::vector<Point3D> later = LaterStartsOf(object);
-      for (const double size : {0.5, 0.1}) {
-        for (const int bounds : {5, 30, 1000}) {
-          PolygonizeFigures figures;
-          FastPolygonize(
-              object, FieldKind::Fast, OptionsFor(object, size, bounds, later),
-              [](int, int, int, const VertexArray&) { return 1; }, nullptr, &figures);
-          EXPECT_GE(EstimateCubes(object, size, bounds), figures.Cubes)
-              << name << " " << size << " " << bounds;
-        }
+  ForEachExampleObject([](const std::string& name, const ModelObject& object) {
+    const std::vector<Point3D> later = LaterStartsOf(object);
+    for (const double size : {0.5, 0.1}) {
+      for (const int bounds : {5, 30, 1000}) {
+        PolygonizeFigures figures;
+        FastPolygonize(
+            object, FieldKind::Fast, OptionsFor(object, size, bounds, later),
+            [](int, int, int, const VertexArray&) { return 1; }, nullptr, &figures);
+        EXPECT_GE(EstimateCubes(object, size, bounds), figures.Cubes) << name << " " << size << " " << bounds;
       }
     }
-  }
+  });
   EXPECT_EQ(EstimateCubes(ModelObject{}, 0.5, 30), 0);
 }
 

@@ -280,6 +280,23 @@ TEST(ExtractSkeletonTest, CircleWhoseNodeCannotBeContractedStaysAJoint) {
   EXPECT_EQ(run.Object.Segments[1].EndIdB, 2);
 }
 
+// Extracts the skeleton of one terminal triangle, the graph's only node,
+// whose stored centre starts at (7, 7).
+void ExtractLoneTerminal(const std::array<Vec2, 3>& vertices, ModelObject& object, DocumentState& document) {
+  object.Groups.emplace_back();
+  object.SkeletonGraph.Nodes.resize(1);
+  object.SkeletonGraph.NodeCount = 1;
+  object.SkeletonGraph.Root = 0;
+  TriangleRecord record;
+  record.Vertices = vertices;
+  record.Kind = Terminal;
+  record.Index = 0;
+  record.CircleCentre = {7.0, 7.0};
+  document.Triangulation.OutlineTriangles.push_back(record);
+  document.Triangulation.TerminalTriangles.push_back(0);
+  ExtractSkeleton(object, document);
+}
+
 struct FlatCase {
   std::string Name;
   std::array<Vec2, 3> Vertices;
@@ -295,20 +312,8 @@ class FlatTriangleTest : public ::testing::TestWithParam<FlatCase> {};
 TEST_P(FlatTriangleTest, GetsTheCircleOnItsLongestEdge) {
   const FlatCase& c = GetParam();
   ModelObject object;
-  object.Groups.emplace_back();
-  object.SkeletonGraph.Nodes.resize(1);
-  object.SkeletonGraph.NodeCount = 1;
-  object.SkeletonGraph.Root = 0;
   DocumentState document;
-  TriangleRecord record;
-  record.Vertices = c.Vertices;
-  record.Kind = Terminal;
-  record.Index = 0;
-  record.CircleCentre = {7.0, 7.0};
-  document.Triangulation.OutlineTriangles.push_back(record);
-  document.Triangulation.TerminalTriangles.push_back(0);
-
-  ExtractSkeleton(object, document);
+  ExtractLoneTerminal(c.Vertices, object, document);
   ASSERT_EQ(object.Joints.size(), 1u);
   EXPECT_THAT(object.Joints[0].Position, PointNear({c.CentreX, c.CentreY, 0.0}, kTolerance));
   EXPECT_NEAR(object.Joints[0].Radius, c.Radius, kTolerance);
@@ -343,18 +348,8 @@ class SliverTriangleTest : public ::testing::TestWithParam<SliverCase> {};
 TEST_P(SliverTriangleTest, FarCircumcentreGivesTheCircleOnTheLongestEdge) {
   const SliverCase& c = GetParam();
   ModelObject object;
-  object.Groups.emplace_back();
-  object.SkeletonGraph.Nodes.resize(1);
-  object.SkeletonGraph.NodeCount = 1;
-  object.SkeletonGraph.Root = 0;
   DocumentState document;
-  TriangleRecord record;
-  record.Vertices = {{{0.0, 0.0}, {1.0, c.Height}, {2.0, 0.0}}};
-  record.Kind = Terminal;
-  document.Triangulation.OutlineTriangles.push_back(record);
-  document.Triangulation.TerminalTriangles.push_back(0);
-
-  ExtractSkeleton(object, document);
+  ExtractLoneTerminal({{{0.0, 0.0}, {1.0, c.Height}, {2.0, 0.0}}}, object, document);
   ASSERT_EQ(object.Joints.size(), 1u);
   const double centreY = c.Sliver ? 0.0 : ApexCircleCentreY(c.Height);
   const double radius = c.Sliver ? 1.0 : c.Height - centreY;

@@ -34,4 +34,16 @@ inline ModelObject& AppendObjectWith(Scene& scene, std::initializer_list<Skeleto
   return object;
 }
 
+// Appends a group to `object`: `segments` unit segments end to end along x
+// from the origin, radii 0.5, with their own weights. Returns the group.
+inline SkeletonGroup& AppendChainGroup(ModelObject& object, int segments) {
+  SkeletonGroup& group = object.Groups.emplace_back();
+  for (int i = 0; i < segments; ++i) {
+    group.SegmentIndices.push_back(static_cast<int>(object.Segments.size()));
+    object.Segments.push_back(
+        MakeSegment({static_cast<double>(i), 0, 0}, {static_cast<double>(i + 1), 0, 0}, 0.5, 0.5));
+  }
+  return group;
+}
+
 }  // namespace brisel::testing

@@ -172,6 +172,11 @@ std::optional<ArchiveDefect> FindArchiveDefect(const DocumentArchive& archive) {
   for (const SkeletonSegment& segment : archive.Segments) {
     if (const std::optional<ArchiveDefect> defect = DefectOf(CheckValues(segment))) return defect;
     if (!HasConsistentFrame(segment)) return ArchiveDefect::InconsistentSegment;
+    // Loading recomputes the weights; radii or an S the field cannot weigh
+    // (an overflowing kernel) leave them NaN, which no model may hold.
+    SkeletonSegment recomputed = segment;
+    RecomputeDerivedValues(recomputed);
+    if (const std::optional<ArchiveDefect> defect = DefectOf(CheckValues(recomputed))) return defect;
     if (!IsTriangleKind(segment.EndKindA) || !IsTriangleKind(segment.EndKindB) || segment.GroupIndex < 0)
       return ArchiveDefect::IndexOutOfRange;
   }

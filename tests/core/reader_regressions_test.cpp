@@ -92,6 +92,7 @@ constexpr ReproducerRow kArchivesRefused[] = {
     {"nan_stroke_edge.skt", "the saved archive with a stroke edge at NaN"},
     {"nan_segment_weight.skt", "a segment whose NormA is NaN"},
     {"nan_joint_radius.skt", "a joint whose radius is NaN"},
+    {"nan_weights_once_recomputed.skt", "a segment of S 1.2e103 whose recomputed NormMid is NaN"},
 };
 
 constexpr ReproducerRow kArchivesBeyondModellingRange[] = {

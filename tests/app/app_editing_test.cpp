@@ -254,9 +254,9 @@ TEST_F(AppEditingTest, CtrlClickPicksTheSurfaceAndAttachmentRetitlesTheMainWindo
 
 TEST_F(AppEditingTest, ShapeCommandsAreOffered) {
   ModelObject& object = SketchFirstObject();
-  for (const int id : {kCmdMirror, kCmdClone, kCmdBlockShape, kCmdFitOutline, kCmdFitMesh, kCmdScaling,
-                       kCmdAttachComponents, kCmdMergeObject, kCmdBend, kCmdCut, kCmdGroupParameters,
-                       kCmdProfileEditing, kCmdXYProfileEditing})
+  for (const int id :
+       {kCmdMirror, kCmdClone, kCmdBlockShape, kCmdFitOutline, kCmdFitMesh, kCmdScaling, kCmdAttachComponents,
+        kCmdMergeObject, kCmdBend, kCmdCut, kCmdGroupParameters, kCmdProfileEditing, kCmdXYProfileEditing})
     EXPECT_TRUE(Enabled(id)) << id;
 
   Choose(kCmdMirror);

@@ -1,23 +1,17 @@
 #include "editing/profile_editing.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "core/skeleton_segment.h"
 #include "editing/group_segments.h"
+#include "editing/profile_curve.h"
 
 namespace brisel {
-namespace {
-
-int StrideOf(bool cubic) { return cubic ? 3 : 2; }
-
-}  // namespace
 
 ProfileCurveValues CircleProfile(int pieceCount, bool cubic) {
   ProfileCurveValues curve;
-  curve.PieceCount = std::clamp(pieceCount, kMinProfilePieces, kMaxProfilePieces);
   curve.Cubic = cubic;
-  curve.Values.assign(static_cast<std::size_t>(StrideOf(cubic) * curve.PieceCount), 1.0);
+  ResetCurve(curve, pieceCount);
   return curve;
 }
 
@@ -28,7 +22,7 @@ std::optional<ProfileCurveValues> ProfileDialogValues(const Scene& scene, const 
   // The control reads three values per piece when cubic, two otherwise, so
   // the piece count follows the same stride (a stored stride is 2 or 3).
   const bool cubic = group.ProfileStride != 2;
-  const int pieces = static_cast<int>(group.Profile.size() / static_cast<std::size_t>(StrideOf(cubic)));
+  const int pieces = static_cast<int>(group.Profile.size() / static_cast<std::size_t>(ProfileStride(cubic)));
   if (pieces == 0) return CircleProfile(kDefaultProfilePieces, false);
   ProfileCurveValues curve;
   curve.Values = group.Profile;
@@ -52,7 +46,7 @@ void ApplyGroupProfile(Scene& scene, const SelectionState& selection, const Prof
   }
   // Set even without segments, so the stored values are read back in pieces
   // of the right size.
-  group.ProfileStride = StrideOf(curve.Cubic);
+  group.ProfileStride = ProfileStride(curve.Cubic);
   group.ProfilePoints = curve.Polyline;
 }
 

@@ -58,11 +58,13 @@ ProfileDialog::ProfileDialog(wxWindow* parent, Framework& framework, const Profi
                          slider.GetPosition(), slider.GetSize(), wxSL_VERTICAL);
   for (const ButtonSpec& spec : kButtons) {
     const wxRect rect = layout.Rect(spec.X, spec.Y, spec.Width, spec.Height);
-    new wxButton(this, spec.Id, spec.Label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT);
+    ProfileDialogLayout::MakeCompact(
+        *new wxButton(this, spec.Id, spec.Label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT));
   }
   for (const ButtonSpec& spec : kToggles) {
     const wxRect rect = layout.Rect(spec.X, spec.Y, spec.Width, spec.Height);
-    new wxToggleButton(this, spec.Id, spec.Label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT);
+    ProfileDialogLayout::MakeCompact(
+        *new wxToggleButton(this, spec.Id, spec.Label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT));
   }
   for (const wxWindowID shown : {kShowValuesId, kShowCurveId, kShowPolylineId})
     dynamic_cast<wxToggleButton*>(FindWindow(shown))->SetValue(true);

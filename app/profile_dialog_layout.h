@@ -17,6 +17,9 @@ class ProfileDialogLayout {
   wxRect CurveArea(wxWindowID id, int x, int y, int width, int height) const;
   // The client size in dialog units.
   void SetClientSize(int width, int height) const;
+  // Buttons as small as the dialog's (9 units high, a character wide) show
+  // their labels only without the toolkit's padding and minimum size.
+  static void MakeCompact(wxWindow& button);
 
  private:
   wxDialog& dialog_;

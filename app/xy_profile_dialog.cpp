@@ -31,7 +31,8 @@ XYProfileDialog::XYProfileDialog(wxWindow* parent, Framework& framework, const X
   wxSlider* alpha = AddSlider(*this, kAlphaId, layout.Rect(7, 7, 19, 135), wxSL_VERTICAL);
   wxSlider* beta = AddSlider(*this, kBetaId, layout.Rect(7, 142, 206, 15), wxSL_HORIZONTAL);
   const wxRect save = layout.Rect(89, 163, 13, 13);
-  new wxButton(this, kSaveEpsId, "S", save.GetPosition(), save.GetSize(), wxBU_EXACTFIT);
+  ProfileDialogLayout::MakeCompact(
+      *new wxButton(this, kSaveEpsId, "S", save.GetPosition(), save.GetSize(), wxBU_EXACTFIT));
   const wxRect ok = layout.Rect(105, 162, 50, 14);
   new wxButton(this, wxID_OK, "OK", ok.GetPosition(), ok.GetSize());
   const wxRect cancel = layout.Rect(163, 162, 50, 14);

@@ -305,6 +305,32 @@ TEST_F(ProfileDialogsTest, TheXYSlidersSetTheExponentAndTheHeightOnOk) {
   EXPECT_EQ(UndoSteps(), steps + 1);
 }
 
+TEST_F(ProfileDialogsTest, InValueEditingAPickedValueFollowsThePointerUntilTheRightButton) {
+  if (ranElsewhere || !Started()) return;
+  SketchObject();
+  WorkDialog<ProfileDialog>(kCmdProfileEditing, [](ProfileDialog& dialog) {
+    ASSERT_NE(dialog.Control(), nullptr);
+    ProfileCurveControl& control = *dialog.Control();
+    Press(dialog, kEditModeToggle);
+    ASSERT_TRUE(control.Display().EditingValues);
+    // The first value, radius 1 at angle 0, where the square −2 … 2 fills
+    // the window.
+    const wxSize size = control.GetClientSize();
+    const wxPoint value{size.GetWidth() * 3 / 4, size.GetHeight() / 2};
+    const int travel = 30;
+    std::vector<wxPoint> path;
+    for (int dx = 0; dx <= travel; dx += 5) path.push_back(value + wxPoint(dx, 0));
+    testing::Pointer pointer(control);
+    pointer.Drag(path);
+    EXPECT_EQ(control.Display().SelectedValue, 1);
+    EXPECT_NEAR(control.Curve().Values[0], 1.0 + travel / 300.0, 1e-12);
+    EXPECT_TRUE(control.Curve().Polyline.empty());  // nothing sketched
+    pointer.Click(value, wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(control.Display().SelectedValue, 0);
+    Press(dialog, wxID_CANCEL);
+  });
+}
+
 TEST_F(ProfileDialogsTest, CancelKeepsTheSceneWhateverWasEdited) {
   if (ranElsewhere || !Started()) return;
   SketchObject();

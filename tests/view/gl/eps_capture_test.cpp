@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <istream>
+#include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,16 +40,27 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 bool GhostscriptInstalled() { return std::system("command -v gs > /dev/null 2>&1") == 0; }
 
+// The next number of a PPM header, past any "#" comment lines.
+int HeaderNumber(std::istream& in) {
+  while (in >> std::ws && in.peek() == '#') in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  int number = 0;
+  in >> number;
+  return number;
+}
+
 // The page at 72 dots per inch, one pixel per point: the viewport's size.
+// Empty when Ghostscript fails.
 RgbImage RenderedPage(const std::string& eps, const std::string& ppm) {
   const std::string command =
       "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=" + ppm + " " + eps;
   if (std::system(command.c_str()) != 0) return {};
   std::istringstream in(testing::ReadFile(ppm));
   std::string magic;
+  in >> magic;
   RgbImage image;
-  int maximum = 0;
-  in >> magic >> image.Width >> image.Height >> maximum;
+  image.Width = HeaderNumber(in);
+  image.Height = HeaderNumber(in);
+  const int maximum = HeaderNumber(in);
   in.get();
   if (magic != "P6" || maximum != 255) return {};
   image.Bytes.resize(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 3);
@@ -115,6 +129,8 @@ struct PageCase {
   const char* Name;
   int RingPoints;
 };
+
+void PrintTo(const PageCase& pageCase, std::ostream* os) { *os << pageCase.Name; }
 
 class EpsPageTest : public EpsCaptureTest, public ::testing::WithParamInterface<PageCase> {};
 

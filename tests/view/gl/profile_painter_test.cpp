@@ -172,8 +172,9 @@ TEST_P(ProfileItemsTest, ValuesShowTheirKindAndTheSelectionUnderTheirNames) {
                       : values[i].PieceStart        ? kPieceStartRgb
                                                     : kInnerValueRgb;
     const PixelPosition at = PixelOf(values[i].Position, display);
-    // A five-pixel point, an axis through it at most.
-    EXPECT_GE(image.CountAround(at, 2, color), 15) << "value " << name;
+    // A five-pixel point, an axis through it at most; centred on a pixel
+    // edge it may sit one pixel off the block.
+    EXPECT_GE(image.CountAround(at, 2, color), 10) << "value " << name;
     EXPECT_EQ(PickProfileValue(curve, display, at.x, at.y), name);
   }
 }
@@ -249,6 +250,11 @@ struct SpokeCase {
   bool Spokes;
 };
 
+void PrintTo(const SpokeCase& spokeCase, std::ostream* os) {
+  *os << (spokeCase.EditingValues ? "editing values" : "sketching")
+      << (spokeCase.ShowCurve ? "" : ", curve off");
+}
+
 class ProfileSpokeTest : public ProfilePainterTest, public ::testing::WithParamInterface<SpokeCase> {};
 
 TEST_P(ProfileSpokeTest, SpokesMarkThePieceStartsOnlyWhileValuesAreEdited) {
@@ -281,6 +287,11 @@ struct UnprojectCase {
   PixelPosition Pixel;
   Point2D Expected;
 };
+
+void PrintTo(const UnprojectCase& unprojectCase, std::ostream* os) {
+  *os << unprojectCase.Where.Name << (unprojectCase.Preview ? " preview" : "") << " pixel ("
+      << unprojectCase.Pixel.x << ", " << unprojectCase.Pixel.y << ")";
+}
 
 class ProfileUnprojectTest : public ProfilePainterTest,
                              public ::testing::WithParamInterface<UnprojectCase> {};

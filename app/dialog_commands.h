@@ -28,6 +28,10 @@ class DialogCommandTarget : public CommandTarget {
   static std::span<const CommandRow<DialogCommandTarget>> CommandRows();
   void EditDrawingItems();
   void EditGroupParameters();
+  void EditGroupProfile();
+  void EditXYProfile();
+  // Both profile dialogs edit the selected group's segments: greyed without.
+  CommandUiState ProfileCommandState();
 
   wxWindow& parent_;
   InteractionSession& session_;

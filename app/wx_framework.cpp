@@ -41,17 +41,26 @@ wxWindow* WxFramework::DialogParent() const {
   return parent_ != nullptr ? parent_ : (wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
 }
 
-void WxFramework::ShowMessage(std::string_view text) { ShowMessageBox(text, wxICON_ERROR); }
+void WxFramework::ShowMessage(std::string_view text) {
+  ShowMessageBox(text, kApplicationTitle, wxICON_ERROR);
+}
 
-void WxFramework::ShowWarning(std::string_view text) { ShowMessageBox(text, wxICON_WARNING); }
+void WxFramework::ShowWarning(std::string_view text) {
+  ShowMessageBox(text, kApplicationTitle, wxICON_WARNING);
+}
 
-void WxFramework::ShowMessageBox(std::string_view text, long icon) {
+void WxFramework::ShowError(std::string_view text, std::string_view caption) {
+  ShowMessageBox(text, caption, wxICON_ERROR);
+}
+
+void WxFramework::ShowMessageBox(std::string_view text, std::string_view caption, long icon) {
   const std::string message(text);
   if (messageHook_) {
     messageHook_(message);
     return;
   }
-  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(message), kApplicationTitle, wxOK | icon);
+  wxMessageDialog dialog(DialogParent(), wxString::FromUTF8(message),
+                         wxString::FromUTF8(std::string(caption)), wxOK | icon);
   dialog.ShowModal();
 }
 

@@ -47,6 +47,7 @@ class WxFramework : public Framework {
 
   void ShowMessage(std::string_view text) override;
   void ShowWarning(std::string_view text) override;
+  void ShowError(std::string_view text, std::string_view caption) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   void Diagnostic(std::string_view text) override;
   // The first field of the top window's status bar.
@@ -79,7 +80,7 @@ class WxFramework : public Framework {
 
  private:
   class ProgressRun;
-  void ShowMessageBox(std::string_view text, long icon);
+  void ShowMessageBox(std::string_view text, std::string_view caption, long icon);
 
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request,
                                                 const std::string& wildcard);

@@ -34,6 +34,9 @@ class Framework : public ProgressSource {
   virtual void ShowMessage(std::string_view text) = 0;
   // A message box with the warning icon, for input to be mended.
   virtual void ShowWarning(std::string_view text) { ShowMessage(text); }
+  // A message box with the error icon under a caption of its own rather than
+  // the program's name.
+  virtual void ShowError(std::string_view text, std::string_view /*caption*/) { ShowMessage(text); }
   // A file dialog; none when the user cancels.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   // Text the user does not see (counts, polygonizer errors).

@@ -252,12 +252,12 @@ TEST_F(AppEditingTest, CtrlClickPicksTheSurfaceAndAttachmentRetitlesTheMainWindo
   EXPECT_FALSE(Checked(kCmdAttachComponents));
 }
 
-TEST_F(AppEditingTest, ShapeCommandsAreOfferedAndTheProfileDialogsStayGreyed) {
+TEST_F(AppEditingTest, ShapeCommandsAreOffered) {
   ModelObject& object = SketchFirstObject();
-  for (const int id : {kCmdMirror, kCmdClone, kCmdBlockShape, kCmdFitOutline, kCmdFitMesh, kCmdScaling,
-                       kCmdAttachComponents, kCmdMergeObject, kCmdBend, kCmdCut, kCmdGroupParameters})
+  for (const int id :
+       {kCmdMirror, kCmdClone, kCmdBlockShape, kCmdFitOutline, kCmdFitMesh, kCmdScaling, kCmdAttachComponents,
+        kCmdMergeObject, kCmdBend, kCmdCut, kCmdGroupParameters, kCmdProfileEditing, kCmdXYProfileEditing})
     EXPECT_TRUE(Enabled(id)) << id;
-  for (const int id : {kCmdProfileEditing, kCmdXYProfileEditing}) EXPECT_FALSE(Enabled(id)) << id;
 
   Choose(kCmdMirror);
   EXPECT_EQ(object.Groups.size(), 2u);

@@ -82,6 +82,10 @@ class Words {
   void FromStart() { next_ = 0; }
   // The next word is a whole number.
   bool AtInt() const { return !Done() && ParseInt(tokens_[next_].Text).has_value(); }
+  // The next word is this one, not quoted.
+  bool At(std::string_view word) const {
+    return !Done() && !tokens_[next_].Quoted && tokens_[next_].Text == word;
+  }
 
   std::string Word(const char* what) {
     if (Done()) throw SyntaxError{std::string("expected ") + what};
@@ -89,7 +93,7 @@ class Words {
   }
   // The next word when it is one of the given, which is then taken.
   bool Take(std::string_view word) {
-    if (Done() || tokens_[next_].Quoted || tokens_[next_].Text != word) return false;
+    if (!At(word)) return false;
     ++next_;
     return true;
   }
@@ -278,10 +282,13 @@ StatementBody ParseFile(Words& words, FileAction action) {
   return file;
 }
 
-// "name=value" pairs, each name at most once.
-std::map<std::string, std::string> Settings(Words& words, std::initializer_list<std::string_view> names) {
+// "name=value" pairs, each name at most once, up to the end or to the
+// first of the words `until`.
+std::map<std::string, std::string> Settings(Words& words, std::initializer_list<std::string_view> names,
+                                            std::initializer_list<std::string_view> until = {}) {
   std::map<std::string, std::string> settings;
-  while (!words.Done()) {
+  while (!words.Done() &&
+         std::none_of(until.begin(), until.end(), [&](std::string_view w) { return words.At(w); })) {
     const std::string word = words.Word("a setting");
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
@@ -428,9 +435,22 @@ StatementBody ParseGroupParameters(Words& words) {
   return parameters;
 }
 
+// The polyline of "sketch X Y X Y ...", up to the end or "fit".
+std::vector<Point2D> SketchPoints(Words& words) {
+  std::vector<Point2D> points;
+  while (!words.Done() && !words.At("fit")) {
+    if (points.size() == kMaxSketchPoints)
+      throw SyntaxError{"a sketch takes at most " + std::to_string(kMaxSketchPoints) + " points"};
+    const double x = words.Bounded("a sketch x", "sketch coordinates");
+    points.push_back({x, words.Bounded("a sketch y", "sketch coordinates")});
+  }
+  if (points.empty()) throw SyntaxError{"expected sketch points \"X Y\""};
+  return points;
+}
+
 StatementBody ParseProfile(Words& words) {
   ProfileStatement profile;
-  for (const auto& [name, value] : Settings(words, {"pieces", "cubic", "values"})) {
+  for (const auto& [name, value] : Settings(words, {"pieces", "cubic", "values"}, {"sketch", "fit"})) {
     if (name == "cubic") profile.Cubic = FlagSetting(name, value);
     if (name == "pieces") {
       const std::optional<int> pieces = ParseInt(value);
@@ -445,6 +465,9 @@ StatementBody ParseProfile(Words& words) {
       }
     }
   }
+  if (words.Take("sketch")) profile.Sketch = SketchPoints(words);
+  profile.Fit = words.Take("fit");
+  words.End();
   return profile;
 }
 

@@ -107,10 +107,13 @@ struct SettingsStatement {  // the Drawing Items dialog
 struct LodStatement {  // the level-of-detail dialog at a trackbar position
   int Position = 0;
 };
+inline constexpr int kMaxSketchPoints = 100000;  // of a profile sketch
 struct ProfileStatement {
   std::optional<int> Pieces;
   std::optional<bool> Cubic;
-  std::vector<double> Values;  // empty: the circle, unless neither changes
+  std::vector<double> Values;   // empty: the circle, unless neither changes
+  std::vector<Point2D> Sketch;  // in the curve control's units; empty: the stored polyline
+  bool Fit = false;             // the curve fitted to the polyline ("P->C")
 };
 struct XYProfileStatement {
   std::optional<double> Alpha, Beta;

@@ -17,6 +17,7 @@
 #include "document/lod.h"
 #include "document/scene_history.h"
 #include "editing/group_parameters.h"
+#include "editing/profile_curve.h"
 #include "editing/profile_editing.h"
 #include "implicit/convolution_field.h"
 
@@ -365,7 +366,11 @@ class Session {
     if (!curve) throw Failure{"profile: no group is selected"};
     const int pieces = given.Pieces.value_or(curve->PieceCount);
     const bool cubic = given.Cubic.value_or(curve->Cubic);
-    if (pieces != curve->PieceCount || cubic != curve->Cubic) curve = CircleProfile(pieces, cubic);
+    if (pieces != curve->PieceCount || cubic != curve->Cubic) {
+      // As the dialog's slider and "3" do: the circle, the polyline kept.
+      curve->Cubic = cubic;
+      ResetCurve(*curve, pieces);
+    }
     if (!given.Values.empty()) {
       if (given.Values.size() != curve->Values.size())
         throw Failure{"profile: values= takes " + std::to_string(curve->Values.size()) + " numbers for " +
@@ -373,6 +378,8 @@ class Session {
                       " pieces"};
       curve->Values = given.Values;
     }
+    if (!given.Sketch.empty()) curve->Polyline = given.Sketch;
+    if (given.Fit) FitCurveToPolyline(*curve);
     session_.RunAsStep([&] { ApplyGroupProfile(scene_, document_.Selection, *curve); });
   }
 

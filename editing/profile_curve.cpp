@@ -19,6 +19,12 @@ std::size_t ValueCount(const ProfileCurveValues& curve) {
   return static_cast<std::size_t>(ProfileStride(curve.Cubic) * curve.PieceCount);
 }
 
+// A curve without a value for every piece (a default one, before any
+// reset) has nothing to draw, fit, smooth or drag.
+bool HasAllValues(const ProfileCurveValues& curve) {
+  return curve.PieceCount >= 1 && curve.Values.size() >= ValueCount(curve);
+}
+
 double StartValue(const ProfileCurveValues& curve, int piece) {
   const int wrapped = piece == curve.PieceCount ? 0 : piece;
   return curve.Values[static_cast<std::size_t>(ProfileStride(curve.Cubic) * wrapped)];
@@ -174,6 +180,7 @@ void SetCubic(ProfileCurveValues& curve, bool cubic) {
 }
 
 std::vector<Point2D> CurveLoopPoints(const ProfileCurveValues& curve) {
+  if (!HasAllValues(curve)) return {};
   const double delta = PieceAngle(curve);
   std::vector<Point2D> points;
   points.reserve(static_cast<std::size_t>(curve.PieceCount * kLoopPointsPerPiece));
@@ -190,6 +197,7 @@ std::vector<Point2D> CurveLoopPoints(const ProfileCurveValues& curve) {
 }
 
 std::vector<ValuePoint> ValuePoints(const ProfileCurveValues& curve) {
+  if (!HasAllValues(curve)) return {};
   const int stride = ProfileStride(curve.Cubic);
   const double delta = PieceAngle(curve);
   std::vector<ValuePoint> points;
@@ -205,6 +213,7 @@ std::vector<ValuePoint> ValuePoints(const ProfileCurveValues& curve) {
 }
 
 void FitCurveToPolyline(ProfileCurveValues& curve) {
+  if (!HasAllValues(curve)) return;
   const std::vector<PolarPoint2D> ordered = OrderedPolarPoints(curve.Polyline);
   if (ordered.empty()) return;
   const std::vector<std::vector<PolarPoint2D>> groups = GroupByPiece(curve, ordered);
@@ -228,6 +237,7 @@ void FitCurveToPolyline(ProfileCurveValues& curve) {
 }
 
 void SmoothSelected(ProfileCurveValues& curve, int selectedValue) {
+  if (!HasAllValues(curve)) return;
   const std::size_t count = ValueCount(curve);
   if (selectedValue < 1 || static_cast<std::size_t>(selectedValue) > count) return;
   const std::size_t start = static_cast<std::size_t>(selectedValue - 1);
@@ -236,6 +246,7 @@ void SmoothSelected(ProfileCurveValues& curve, int selectedValue) {
 }
 
 void SmoothAll(ProfileCurveValues& curve) {
+  if (!HasAllValues(curve)) return;
   const std::size_t count = ValueCount(curve);
   const std::size_t stride = static_cast<std::size_t>(ProfileStride(curve.Cubic));
   for (std::size_t start = 0; start < count; start += stride) SmoothAt(curve.Values, count, start);
@@ -257,6 +268,7 @@ void NormalizePolyline(std::vector<Point2D>& polyline) {
 }
 
 double ValueDragChange(const ProfileCurveValues& curve, int selectedValue, double dx, double dy) {
+  if (!HasAllValues(curve)) return 0.0;
   const std::size_t count = ValueCount(curve);
   if (selectedValue < 1 || static_cast<std::size_t>(selectedValue) > count) return 0.0;
   // Eight octants around the circle, by the value's place in value order.

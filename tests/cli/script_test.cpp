@@ -65,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Operations, ScriptFixtureTest, ::testing::ValuesIn(Fixt
 
 TEST(ScriptFixturesTest, CoverEveryOperation) {
   const std::vector<std::string> names = FixtureScripts();
-  for (const char* operation : {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag",
-                                "scaling_keys", "block_shape", "fitting", "parameters", "settings_lod",
-                                "files", "save", "old_archive", "other_editors", "pick", "no_steps"})
+  for (const char* operation :
+       {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag", "scaling_keys", "block_shape",
+        "fitting", "parameters", "settings_lod", "files", "save", "old_archive", "other_editors", "pick",
+        "no_steps", "profile_sketch"})
     EXPECT_NE(std::find(names.begin(), names.end(), std::string(operation) + ".txt"), names.end())
         << operation;
 }
@@ -187,6 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"MissingCheckpoint", "expect same nowhere\n", 1, "x.txt:1: no checkpoint 'nowhere'"},
         ScriptCase{"WrongProfileValues", "stroke ellipse 300 300 100 50\nprofile pieces=4 values=1,2,3\n", 1,
                    "x.txt:2: profile: values= takes 8 numbers for 4 quadratic pieces"},
+        ScriptCase{"SketchWithoutPoints", "profile sketch fit\n", 2,
+                   "x.txt:1: expected sketch points \"X Y\""},
+        ScriptCase{"SketchOfHalfAPoint", "profile sketch 1 2 3\n", 2, "x.txt:1: expected a sketch y"},
+        ScriptCase{"SketchPointCutByTheFit", "profile sketch 1 2 3 fit\n", 2,
+                   "x.txt:1: expected a sketch y, got 'fit'"},
+        ScriptCase{"SketchOfAWord", "profile sketch 1 two\n", 2, "x.txt:1: expected a sketch y, got 'two'"},
+        ScriptCase{"SketchFarOut", "profile sketch 0.5 -2e6 fit\n", 2,
+                   "x.txt:1: sketch coordinates run from -1000000 to 1000000, got '-2e6'"},
+        ScriptCase{"SettingAfterTheFit", "profile sketch 1 0 fit pieces=4\n", 2,
+                   "x.txt:1: unexpected 'pieces=4'"},
+        ScriptCase{"SketchWithoutGroup", "profile sketch 1 0 0 1 fit\n", 1,
+                   "x.txt:1: profile: no group is selected"},
         ScriptCase{"QuotedKeysAndNames",
                    "key \"#\"  # a key the comment sign\n\"Polygonize\"\nexpect objects 0\n", 0, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& testInfo) { return std::string(testInfo.param.Name); });
@@ -291,6 +304,24 @@ TEST(ScriptGroupParametersTest, TakesWhatTheDialogsRowsTake) {
       EXPECT_EQ(run.Status, 2) << what;
       EXPECT_THAT(run.Err, HasSubstr("x.txt:2: " + std::string(entry.Setting) + ": " + commit.Warning))
           << what;
+    }
+  }
+}
+
+// A sketch takes as many points as a stroke takes steps, and no more.
+TEST(ScriptProfileSketchTest, TakesAtMostTheLimitOfPoints) {
+  constexpr int kLimit = 100000;
+  for (const int points : {kLimit, kLimit + 1}) {
+    std::string line = "stroke ellipse 300 300 100 50\nprofile sketch";
+    for (int k = 0; k < points; ++k) line += k % 2 == 0 ? " 1 0.5" : " -1 -0.5";
+    testing::TempFolder folder;
+    testing::WriteFile(folder.File("x.txt"), line + " fit\n");
+    const RunResult run = RunCli("run x.txt", folder);
+    if (points == kLimit) {
+      EXPECT_EQ(run.Status, 0) << run.Err;
+    } else {
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_THAT(run.Err, HasSubstr("x.txt:2: a sketch takes at most 100000 points"));
     }
   }
 }

@@ -308,11 +308,14 @@ TEST(ProfileCurve, FitRecoversTheInnerValuesOfASampledCurve) {
   }
 }
 
-TEST(ProfileCurve, FitStartsAtTheSmallestAngleWhereverThePolylineBegins) {
+TEST(ProfileCurve, FitStartsAtTheSmallestAngleAndLeavesOutThePointBeforeIt) {
   for (const bool cubic : {false, true}) {
     SCOPED_TRACE(cubic);
     const ProfileCurveValues known = UnevenCurve(cubic);
     std::vector<Point2D> samples = SampledPolyline(known, AllPieces(8));
+    // A stray point far off the curve in the last piece, just before the
+    // first sample, where a hand closing the loop would leave one.
+    samples.push_back({5 * std::cos(kTwoPi * 0.95), 5 * std::sin(kTwoPi * 0.95)});
     std::rotate(samples.begin(), samples.begin() + 35, samples.end());
     ProfileCurveValues fitted;
     fitted.Cubic = cubic;
@@ -400,6 +403,25 @@ TEST(ProfileCurve, FitWithoutUsablePointsChangesNothing) {
     curve.Polyline = polyline;
     FitCurveToPolyline(curve);
     EXPECT_EQ(curve.Values, original);
+  }
+}
+
+// A curve before its first reset, or with values missing, is left alone.
+TEST(ProfileCurve, CurveWithoutAllItsValuesHasNothingToDrawOrChange) {
+  const ProfileCurveValues curves[] = {ProfileCurveValues{},
+                                       Curve(4, true, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+                                       Curve(0, false, {1, 1}), Curve(-3, false, {1, 1})};
+  for (const ProfileCurveValues& given : curves) {
+    SCOPED_TRACE(::testing::Message() << given.PieceCount << " pieces, " << given.Values.size() << " values");
+    EXPECT_TRUE(CurveLoopPoints(given).empty());
+    EXPECT_TRUE(ValuePoints(given).empty());
+    EXPECT_EQ(ValueDragChange(given, 1, 0.5, 0.5), 0.0);
+    ProfileCurveValues curve = given;
+    curve.Polyline = {{1, 1}, {-1, 1}, {-1, -1}};
+    FitCurveToPolyline(curve);
+    SmoothSelected(curve, 1);
+    SmoothAll(curve);
+    EXPECT_EQ(curve.Values, given.Values);
   }
 }
 

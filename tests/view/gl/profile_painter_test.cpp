@@ -77,8 +77,8 @@ class ProfilePainterTest : public ::testing::Test {
     return testing::FrameOf(surface);
   }
 
-  PixelPosition PixelOf(const Point2D& p, const ProfileCurveDisplay& display, bool preview = false) const {
-    return testing::ProfilePixel(p, display, kWidth, kHeight, preview);
+  PixelPosition PixelOf(const Point2D& p, const ProfileCurveDisplay& display) const {
+    return testing::ProfilePixel(p, display, kWidth, kHeight);
   }
 
   testing::GlxSurface surface{kWidth, kHeight};

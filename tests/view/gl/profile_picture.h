@@ -29,7 +29,7 @@ inline constexpr Rgb kSpokeRgb{0, 26, 51};
 inline constexpr Rgb kBlackRgb{0, 0, 0};
 inline constexpr Rgb kWhiteRgb{255, 255, 255};
 
-// Curves whose values all differ, within radius 1.5 of the origin.
+// Uneven curves, within radius 1.5 of the origin.
 inline ProfileCurveValues QuadraticSample() {
   return {{1.2, 0.8, 1.5, 1.1, 0.9, 1.3, 1.4, 0.7, 1.0, 1.2}, 5, false, {}};
 }
@@ -73,16 +73,14 @@ inline std::vector<PixelPosition> ClearPixels(const std::vector<Point2D>& points
                                               const ProfileCurveDisplay& display, int width, int height,
                                               bool preview = false) {
   const PixelPosition origin = ProfilePixel({0.0, 0.0}, display, width, height, preview);
-  const auto near = [](PixelPosition a, PixelPosition b, int distance) {
-    return std::abs(a.x - b.x) <= distance && std::abs(a.y - b.y) <= distance;
-  };
   std::vector<PixelPosition> clear;
   for (const Point2D& p : points) {
     const PixelPosition at = ProfilePixel(p, display, width, height, preview);
     if (at.x < 2 || at.y < 2 || at.x >= width - 2 || at.y >= height - 2) continue;
     if (std::abs(at.x - origin.x) <= 2 || std::abs(at.y - origin.y) <= 2) continue;
     const bool byValue = std::any_of(values.begin(), values.end(), [&](const ValuePoint& value) {
-      return near(at, ProfilePixel(value.Position, display, width, height, preview), 4);
+      const PixelPosition v = ProfilePixel(value.Position, display, width, height, preview);
+      return std::abs(at.x - v.x) <= 4 && std::abs(at.y - v.y) <= 4;
     });
     if (!byValue) clear.push_back(at);
   }
@@ -120,6 +118,7 @@ struct RgbImage {
     return count;
   }
 
+  // How many pixels of the whole picture show `color`.
   int Count(const Rgb& color) const {
     return CountAround({Width / 2, Height / 2}, std::max(Width, Height), color);
   }

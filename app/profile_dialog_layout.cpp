@@ -1,19 +1,13 @@
 #include "app/profile_dialog_layout.h"
 
-#include <dlfcn.h>
 #include <wx/font.h>
+
+#include "app/toolkit_function.h"
 
 namespace brisel {
 namespace {
 
 #ifdef __WXGTK3__
-// Functions of the toolkit already loaded; the program is not built against
-// its headers. Null when missing.
-template <class Function>
-Function ToolkitFunction(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
 // A style sheet that takes the padding and the minimum size off a widget.
 void* CompactStyle() {
   static void* const provider = []() -> void* {

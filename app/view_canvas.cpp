@@ -1,10 +1,11 @@
 #include "app/view_canvas.h"
 
-#include <dlfcn.h>
 #include <wx/dcclient.h>
 
 #include <array>
 #include <vector>
+
+#include "app/toolkit_function.h"
 
 namespace brisel {
 namespace {
@@ -60,13 +61,6 @@ InputFlags FlagsOf(const wxMouseEvent& event) { return {event.ShiftDown(), event
 #ifdef __WXGTK3__
 // Bits of the toolkit's event mask.
 constexpr int kPointerMotionHintMask = 1 << 3;
-
-// A function of the toolkit already loaded; the program is not built against
-// its headers. Null when this toolkit version lacks it.
-template <class Function>
-Function ToolkitFunction(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
 
 // A stroke is sampled from every motion event. GTK would send one motion per
 // hint and merge the motions queued while a frame is drawn, so a quick drag,

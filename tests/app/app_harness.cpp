@@ -204,6 +204,16 @@ void ProcessEvents() {
   }
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  ProcessEvents();
+  while (!condition() && std::chrono::steady_clock::now() < deadline) {
+    wxMilliSleep(2);
+    ProcessEvents();
+  }
+  return condition();
+}
+
 CChildFrame* FreshDocumentWindow(CFolvenrixApp& app) {
   app.Documents()->CloseAllDocuments();
   ProcessEvents();

@@ -116,20 +116,11 @@ class AppLodDialogTest : public ::testing::Test {
         {pressed->GetClientSize().GetWidth() / 2, pressed->GetClientSize().GetHeight() / 2});
   }
 
-  // Runs the event loop until the condition holds; false when it never does.
-  static bool WaitFor(const std::function<bool()>& condition) {
-    for (int round = 0; round < 400 && !condition(); ++round) {
-      testing::ProcessEvents();
-      if (!condition()) wxMilliSleep(5);
-    }
-    return condition();
-  }
-
   // Setting > &LOD with the keyboard.
   void OpenFromTheMenu() {
     const int before = showings;
     testing::ChooseFromMenu(*child, child->Canvas(), "Setting", kCmdLod);
-    ASSERT_TRUE(WaitFor([&] { return showings == before + 1; })) << "the dialog did not open";
+    ASSERT_TRUE(testing::WaitFor([&] { return showings == before + 1; })) << "the dialog did not open";
   }
 
   CFolvenrixApp* app = nullptr;

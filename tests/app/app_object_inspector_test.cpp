@@ -22,16 +22,6 @@
 namespace brisel {
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  testing::ProcessEvents();
-  while (!condition() && std::chrono::steady_clock::now() < deadline) {
-    wxMilliSleep(2);
-    testing::ProcessEvents();
-  }
-  return condition();
-}
-
 class ObjectInspectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +44,7 @@ class ObjectInspectorTest : public ::testing::Test {
     });
     window->Show();
     window->Raise();
-    ASSERT_TRUE(WaitFor([this] { return window->IsShownOnScreen(); }));
+    ASSERT_TRUE(testing::WaitFor([this] { return window->IsShownOnScreen(); }));
   }
 
   void TearDown() override {
@@ -73,8 +63,8 @@ class ObjectInspectorTest : public ::testing::Test {
     testing::Pointer pointer(Rows());
     pointer.Click(Rows().CalcScrolledPosition(
         {Rows().GetSplitterPosition() + 20, rect.GetTop() + rect.GetHeight() / 2}));
-    ASSERT_TRUE(
-        WaitFor([&] { return Rows().GetSelection() == row && Rows().GetEditorControl() != nullptr; }));
+    ASSERT_TRUE(testing::WaitFor(
+        [&] { return Rows().GetSelection() == row && Rows().GetEditorControl() != nullptr; }));
   }
 
   void TypeInto(const char* text) {
@@ -100,7 +90,7 @@ TEST_F(ObjectInspectorTest, EditsAreToldAsEditsAndOnlyChangedCommitsAsChanges) {
   if (ranElsewhere || grid == nullptr) return;
   ClickValue(Row(0));
   TypeInto("5");
-  EXPECT_TRUE(WaitFor([this] { return !told.empty(); }));
+  EXPECT_TRUE(testing::WaitFor([this] { return !told.empty(); }));
   EXPECT_EQ(told.back(), std::make_pair(kInspectorEditChanged, std::string("b")));
   // 5 was the value: committing it changes nothing and tells nothing more.
   EXPECT_TRUE(grid->CommitItem());
@@ -108,13 +98,13 @@ TEST_F(ObjectInspectorTest, EditsAreToldAsEditsAndOnlyChangedCommitsAsChanges) {
 
   TypeInto("42");
   wxUIActionSimulator().Char(WXK_RETURN);
-  EXPECT_TRUE(WaitFor([this] { return whole == 42; }));
+  EXPECT_TRUE(testing::WaitFor([this] { return whole == 42; }));
   EXPECT_EQ(told.back(), std::make_pair(kInspectorValueChanged, std::string("b")));
 
   ClickValue(Row(1));
   TypeInto("11");
   EXPECT_FALSE(grid->CommitItem());
-  EXPECT_TRUE(WaitFor([this] { return !messages.empty(); }));
+  EXPECT_TRUE(testing::WaitFor([this] { return !messages.empty(); }));
   EXPECT_EQ(messages, std::vector<std::string>{"Please enter a number between -100 and 10."});
   EXPECT_EQ(real, 1.0);
   EXPECT_EQ(Rows().GetSelection(), Row(1));
@@ -154,12 +144,12 @@ TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
   TypeInto("7");
   wxUIActionSimulator keys;
   keys.Char(WXK_DOWN, wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([this] { return Rows().GetSelection() == Row(1); }));
+  EXPECT_TRUE(testing::WaitFor([this] { return Rows().GetSelection() == Row(1); }));
   EXPECT_EQ(whole, 7);
   keys.Char(WXK_UP, wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([this] { return Rows().GetSelection() == Row(0); }));
+  EXPECT_TRUE(testing::WaitFor([this] { return Rows().GetSelection() == Row(0); }));
   keys.Char(WXK_UP, wxMOD_CONTROL);
-  EXPECT_TRUE(WaitFor([this] { return Rows().GetSelection() == nullptr; }));
+  EXPECT_TRUE(testing::WaitFor([this] { return Rows().GetSelection() == nullptr; }));
 
   wxHeaderCtrl* header = nullptr;
   for (wxWindow* child : grid->GetChildren())
@@ -172,10 +162,10 @@ TEST_F(ObjectInspectorTest, CtrlArrowsCommitAndWalkTheRowsAndTheHeaderSorts) {
   };
   testing::Pointer pointer(*header);
   pointer.Click({10, header->GetClientSize().GetHeight() / 2});
-  EXPECT_TRUE(WaitFor([&] { return labels() == "abcd"; })) << labels();
+  EXPECT_TRUE(testing::WaitFor([&] { return labels() == "abcd"; })) << labels();
   EXPECT_EQ(Rows().GetFirstChild(Rows().GetRoot())->GetLabel(), "a");
   pointer.Click({10, header->GetClientSize().GetHeight() / 2});
-  EXPECT_TRUE(WaitFor([&] { return labels() == "dcba"; })) << labels();
+  EXPECT_TRUE(testing::WaitFor([&] { return labels() == "dcba"; })) << labels();
 }
 
 }  // namespace

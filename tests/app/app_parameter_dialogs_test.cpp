@@ -33,17 +33,6 @@
 namespace brisel {
 namespace {
 
-// Runs the event loop until the condition holds or a few seconds have gone.
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  testing::ProcessEvents();
-  while (!condition() && std::chrono::steady_clock::now() < deadline) {
-    wxMilliSleep(2);
-    testing::ProcessEvents();
-  }
-  return condition();
-}
-
 const InspectorItem* FindItem(std::span<const std::unique_ptr<InspectorItem>> items,
                               const std::string& label) {
   for (const std::unique_ptr<InspectorItem>& item : items) {
@@ -78,14 +67,15 @@ class DialogHand {
       testing::Pointer pointer(grid_);
       pointer.Click(at);
     }
-    ASSERT_TRUE(WaitFor([&] { return grid_.GetSelection() == row && Editor() != nullptr; })) << label;
+    ASSERT_TRUE(testing::WaitFor([&] { return grid_.GetSelection() == row && Editor() != nullptr; }))
+        << label;
     Editor()->SelectAll();
     const std::size_t told = messages_.size();
     testing::Pointer keys(*Editor());
     keys.Type(text);
     wxUIActionSimulator().Char(WXK_RETURN);
     // Enter commits: the editor's text is taken, or refused and told.
-    WaitFor([this, told] { return !grid_.IsEditorsValueModified() || messages_.size() != told; });
+    testing::WaitFor([this, told] { return !grid_.IsEditorsValueModified() || messages_.size() != told; });
   }
 
   wxTextCtrl* Editor() { return dynamic_cast<wxTextCtrl*>(grid_.GetEditorControl()); }
@@ -98,7 +88,7 @@ class DialogHand {
     testing::Pointer pointer(*target);
     const wxSize size = target->GetClientSize();
     pointer.Click({size.GetWidth() / 2, size.GetHeight() / 2});
-    WaitFor([this] { return !dialog_.IsModal(); });
+    testing::WaitFor([this] { return !dialog_.IsModal(); });
   }
 
  private:
@@ -164,7 +154,7 @@ class ParameterDialogsTest : public testing::DesktopTest {
     ASSERT_TRUE(Enabled(id)) << id;
     bool shown = false;
     DialogShown whenShown([&](InspectorDialog& dialog) {
-      WaitFor([&] { return dialog.IsShownOnScreen(); });
+      testing::WaitFor([&] { return dialog.IsShownOnScreen(); });
       shown = true;
       DialogHand working(dialog, messages);
       hand(working);
@@ -172,7 +162,7 @@ class ParameterDialogsTest : public testing::DesktopTest {
     });
     if (const std::string menu = MenuOf(id); !menu.empty()) {
       testing::ChooseFromMenu(*child, child->Canvas(), menu, id);
-      WaitFor([&] { return shown; });
+      testing::WaitFor([&] { return shown; });
     } else {
       Choose(id);
     }
@@ -215,7 +205,7 @@ TEST_F(ParameterDialogsTest, GroupParametersRefuseOutOfRangeSignsAndApplyOnOkAsO
     ASSERT_NE(hand.Row("Scale"), nullptr);
     EXPECT_FALSE(hand.Row("Scale")->GetValue().GetBool());
     hand.Enter("Sign(influence)", "11");
-    EXPECT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    EXPECT_TRUE(testing::WaitFor([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, std::vector<std::string>{"Please enter a number between -100 and 10."});
     EXPECT_EQ(hand.Grid().GetSelection(), hand.Row("Sign(influence)"));
     ASSERT_NE(hand.Editor(), nullptr);
@@ -267,7 +257,7 @@ TEST_F(ParameterDialogsTest, DrawingItemsRefuseACubeSizeOfNoneAndApplyWithoutPol
                                               "Skeleton", "Circles", "Conv points", "Objects", "Triangles",
                                               "Clip plan", "Colors", "Cubes Size", "View Scale"}));
     hand.Enter("Cubes Size", "-1");
-    EXPECT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    EXPECT_TRUE(testing::WaitFor([&] { return !messages.empty(); }));
     EXPECT_EQ(messages,
               std::vector<std::string>{"Please enter a number between 1.17549e-38 and 3.40282e+38."});
     EXPECT_EQ(hand.Grid().GetSelection(), hand.Row("Cubes Size"));

@@ -53,17 +53,6 @@ constexpr wxWindowID kProfileSaveButton = 1014;
 constexpr wxWindowID kBetaSlider = 1011;
 constexpr wxWindowID kXYSaveButton = 1012;
 
-// Runs the event loop until the condition holds or a few seconds have gone.
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  testing::ProcessEvents();
-  while (!condition() && std::chrono::steady_clock::now() < deadline) {
-    wxMilliSleep(2);
-    testing::ProcessEvents();
-  }
-  return condition();
-}
-
 wxPoint Centre(const wxWindow& window) {
   const wxSize size = window.GetClientSize();
   return {size.GetWidth() / 2, size.GetHeight() / 2};
@@ -94,7 +83,7 @@ class DialogShown : public wxEventFilter {
     if (event.GetEventType() == wxEVT_INIT_DIALOG)
       if (auto* dialog = dynamic_cast<D*>(event.GetEventObject()))
         dialog->CallAfter([this, dialog] {
-          WaitFor([dialog] { return dialog->IsShownOnScreen(); });
+          testing::WaitFor([dialog] { return dialog->IsShownOnScreen(); });
           ++shown;
           work_(*dialog);
           if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
@@ -278,7 +267,7 @@ TEST_F(ProfileDialogsTest, TheXYSlidersSetTheExponentAndTheHeightOnOk) {
     beta->SetFocus();
     wxUIActionSimulator keys;
     for (int i = 0; i < 3; ++i) keys.Char(WXK_RIGHT);
-    WaitFor([&] { return beta->GetValue() == 3; });
+    testing::WaitFor([&] { return beta->GetValue() == 3; });
     betaPosition = beta->GetValue();
     afterBeta = dialog.GetTitle().utf8_string();
     auto* alpha = dynamic_cast<wxSlider*>(dialog.FindWindow(1010));

@@ -215,12 +215,23 @@ TEST_F(RenderCliTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
 
 TEST_F(RenderCliTest, AnUnreadableModelOrAnUnwritablePictureFailsWithTheReason) {
   const std::string missingModel = folder.File("missing.skt");
-  EXPECT_EQ(Render(missingModel + " -o " + folder.File("p.png")), 1);
-  EXPECT_THAT(err, HasSubstr("Failed to load file! (" + missingModel));
-
   const std::string missingFolder = folder.File("no/dir/p.png");
-  EXPECT_EQ(Render(Example("capsule.skt") + " -o " + missingFolder), 1);
-  EXPECT_THAT(err, HasSubstr("Failed to save file! (" + missingFolder + ": No such file or directory)"));
+  const std::string aFolder = folder.File("folder.png");
+  std::filesystem::create_directory(aFolder);
+  const struct {
+    std::string Arguments;
+    std::string Told;
+  } cases[] = {
+      {missingModel + " -o " + folder.File("p.png"), "Failed to load file! (" + missingModel},
+      {Example("capsule.skt") + " -o " + missingFolder,
+       "Failed to save file! (" + missingFolder + ": No such file or directory)\n"},
+      {Example("capsule.skt") + " -o " + aFolder, "Failed to save file! (" + aFolder + ": Is a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Render(c.Arguments), 1) << c.Arguments;
+    EXPECT_THAT(err, HasSubstr(c.Told)) << c.Arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("p.png")));
 }
 
 TEST_F(RenderCliTest, AModelWithoutASurfaceWritesNothing) {

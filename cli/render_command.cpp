@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/console_framework.h"
@@ -86,44 +88,76 @@ std::optional<std::string> TakeSize(std::vector<std::string>& args, int& width, 
   return std::nullopt;
 }
 
-}  // namespace
+// What the arguments ask for; the cube size goes to the scene itself.
+struct RenderRequest {
+  std::string Model;
+  std::string Picture;
+  int Width = kDefaultWidth;
+  int Height = kDefaultHeight;
+  const RenderStyle* Style = &kStyles[0];
+  std::optional<char> ViewKey;  // none: the camera a new window opens with
+};
 
-int RunRender(const std::vector<std::string>& allArgs) {
-  const Subcommand& command = FindSubcommand("render");
-  std::vector<std::string> args = allArgs;
-  int width = kDefaultWidth;
-  int height = kDefaultHeight;
-  if (const std::optional<std::string> wrong = TakeSize(args, width, height))
-    return UsageError(command, *wrong);
+// The usage error's message, or none when the request and the scene's cube
+// size are set.
+std::optional<std::string> ParseRequest(std::vector<std::string> args, RenderRequest& request, Scene& scene) {
+  if (std::optional<std::string> wrong = TakeSize(args, request.Width, request.Height)) return wrong;
   std::string error;
   const std::optional<Arguments> parsed =
       ParseArguments(args, {{"-o", "--style", "--view", "--cube-size"}, {}}, error);
-  if (!parsed) return UsageError(command, error);
-  if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
-  if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o PICTURE");
-  const std::string& out = parsed->Values.at("-o");
-  if (!KnownFormat(out))
-    return UsageError(command, "the picture's name must end in .png, .jpg, .bmp or .tga");
-
-  const RenderStyle* style = &kStyles[0];
+  if (!parsed) return error;
+  if (parsed->Positional.size() != 1) return "expected one model file";
+  request.Model = parsed->Positional[0];
+  if (parsed->Values.count("-o") == 0) return "missing -o PICTURE";
+  request.Picture = parsed->Values.at("-o");
+  if (!KnownFormat(request.Picture)) return "the picture's name must end in .png, .jpg, .bmp or .tga";
   if (auto name = parsed->Values.find("--style"); name != parsed->Values.end()) {
-    style = std::find_if(std::begin(kStyles), std::end(kStyles),
-                         [&name](const RenderStyle& s) { return name->second == s.Name; });
-    if (style == std::end(kStyles))
-      return UsageError(command, "--style needs solid, wireframe, cartoon or transparent");
+    request.Style = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                 [&name](const RenderStyle& style) { return name->second == style.Name; });
+    if (request.Style == std::end(kStyles)) return "--style needs solid, wireframe, cartoon or transparent";
   }
-  std::optional<char> viewKey;
   if (auto key = parsed->Values.find("--view"); key != parsed->Values.end()) {
     if (key->second.size() != 1 || std::string(kViewKeys).find(key->second[0]) == std::string::npos)
-      return UsageError(command, "--view needs x, y, z or a");
-    viewKey = key->second[0];
+      return "--view needs x, y, z or a";
+    request.ViewKey = key->second[0];
   }
-  Scene scene;
   if (auto size = parsed->Values.find("--cube-size");
       size != parsed->Values.end() && !ApplyCubeSizeOption(size->second, scene)) {
-    return UsageError(command, "--cube-size needs a positive number");
+    return "--cube-size needs a positive number";
   }
+  return std::nullopt;
+}
 
+// One frame of a new view on the document, as a window of the picture's
+// size draws it after the style's command and the view's key; none, with
+// the reason on standard error, when there was no context or no read-back.
+std::optional<CaptureImage> DrawPicture(Scene& scene, DocumentState& document, ProgressSource& progress,
+                                        const RenderRequest& request) {
+  CapturingSurface surface(request.Width, request.Height);
+  if (!surface.Ready()) {
+    std::fprintf(stderr, "brisel-cli render: no off-screen OpenGL context\n");
+    return std::nullopt;
+  }
+  CFolvenrixView view(scene, document, progress, surface);
+  view.OnCreate();
+  view.OnSize(request.Width, request.Height);
+  if (request.ViewKey) view.OnChar(*request.ViewKey);
+  view.OnCommand(request.Style->Command);
+  if (request.Style->Switch != nullptr) document.Display.*request.Style->Switch = true;
+  view.OnPaint();
+  view.DestroyDisplayLists();
+  if (!surface.LastFrame()) std::fprintf(stderr, "brisel-cli render: the picture could not be read back\n");
+  return std::move(surface.LastFrame());
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args) {
+  RenderRequest request;
+  Scene scene;
+  if (const std::optional<std::string> wrong = ParseRequest(args, request, scene))
+    return UsageError(FindSubcommand("render"), *wrong);
+  const std::string& out = request.Picture;
   // A folder that takes no file is told before the model is polygonized.
   if (const AtomicFileWriter probe(out); !probe.IsOpen()) {
     std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, out, probe.Error()).c_str());
@@ -131,7 +165,7 @@ int RunRender(const std::vector<std::string>& allArgs) {
   }
 
   DocumentState document;
-  if (!LoadModelOrReport(parsed->Positional[0], scene, document)) return kExitFileError;
+  if (!LoadModelOrReport(request.Model, scene, document)) return kExitFileError;
   ConsoleFramework framework;
   Notices notices;
   PolygonizeFigures figures;
@@ -142,30 +176,13 @@ int RunRender(const std::vector<std::string>& allArgs) {
     return kExitNoSurface;
   }
 
-  CapturingSurface surface(width, height);
-  if (!surface.Ready()) {
-    std::fprintf(stderr, "brisel-cli render: no off-screen OpenGL context\n");
-    return kExitFailure;
-  }
-  CFolvenrixView view(scene, document, framework, surface);
-  view.OnCreate();
-  view.OnSize(width, height);
-  if (viewKey) view.OnChar(*viewKey);
-  view.OnCommand(style->Command);
-  if (style->Switch != nullptr) document.Display.*style->Switch = true;
-  view.OnPaint();
-  view.DestroyDisplayLists();
-
-  std::optional<CaptureImage>& picture = surface.LastFrame();
-  if (!picture) {
-    std::fprintf(stderr, "brisel-cli render: the picture could not be read back\n");
-    return kExitFailure;
-  }
+  std::optional<CaptureImage> picture = DrawPicture(scene, document, framework, request);
+  if (!picture) return kExitFailure;
   if (SaveCaptureImage(*picture, out) != ImageWriteStatus::Written) {
     std::fprintf(stderr, "Failed to save file! (%s)\n", out.c_str());
     return kExitFileError;
   }
-  std::fprintf(stderr, "wrote %s (%d x %d)\n", out.c_str(), width, height);
+  std::fprintf(stderr, "wrote %s (%d x %d)\n", out.c_str(), request.Width, request.Height);
   return figures.CutAtBounds ? kExitSurfaceCut : kExitOk;
 }
 

@@ -24,6 +24,15 @@ using testing::ReadPng;
 
 constexpr std::array<int, 3> kWhite = {255, 255, 255};
 
+// Mesa keeps what its off-screen renderer made current until the process
+// ends; a sanitized brisel-cli is told so.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kLeakSuppressions =
+    "LSAN_OPTIONS=suppressions=" BRISEL_TEST_DATA "/../cli/osmesa_leaks.supp ";
+#else
+constexpr const char* kLeakSuppressions = "";
+#endif
+
 // How close a lit pixel must lie to the line through black and the
 // material's colour: shading scales the colour, rounding and the highlight
 // move it off a little.
@@ -58,8 +67,8 @@ class RenderCliTest : public ::testing::Test {
   // Runs brisel-cli render with no display at all; its standard error is kept in err.
   int Render(const std::string& arguments) {
     const std::string errPath = folder.File("stderr.txt");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(BRISEL_CLI) + " render " +
-                                arguments + " 2>" + errPath;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kLeakSuppressions) +
+                                BRISEL_CLI + " render " + arguments + " 2>" + errPath;
     const int status = std::system(command.c_str());
     err = testing::ReadFile(errPath);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

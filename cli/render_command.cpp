@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -54,20 +53,6 @@ bool KnownFormat(const std::string& path) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::find(std::begin(kFormats), std::end(kFormats), tail) != std::end(kFormats);
 }
-
-// The off-screen surface, reading every frame back before its swap.
-class CapturingSurface : public OsMesaSurface {
- public:
-  using OsMesaSurface::OsMesaSurface;
-  void SwapBuffers() override {
-    OsMesaSurface::SwapBuffers();
-    frame_ = ReadViewportImage();
-  }
-  std::optional<CaptureImage>& LastFrame() { return frame_; }
-
- private:
-  std::optional<CaptureImage> frame_;
-};
 
 // Takes "--size W H" out of the arguments: its two values are no options.
 std::optional<std::string> TakeSize(std::vector<std::string>& args, int& width, int& height) {
@@ -128,12 +113,13 @@ std::optional<std::string> ParseRequest(std::vector<std::string> args, RenderReq
   return std::nullopt;
 }
 
-// One frame of a new view on the document, as a window of the picture's
-// size draws it after the style's command and the view's key; none, with
-// the reason on standard error, when there was no context or no read-back.
+// The picture a new view on the document captures, as a window of its size
+// draws it after the style's command and the view's key, the way Window
+// Saver captures; none, with the reason on standard error, when there was
+// no context or no read-back.
 std::optional<CaptureImage> DrawPicture(Scene& scene, DocumentState& document, ProgressSource& progress,
                                         const RenderRequest& request) {
-  CapturingSurface surface(request.Width, request.Height);
+  OsMesaSurface surface(request.Width, request.Height);
   if (!surface.Ready()) {
     std::fprintf(stderr, "brisel-cli render: no off-screen OpenGL context\n");
     return std::nullopt;
@@ -144,10 +130,11 @@ std::optional<CaptureImage> DrawPicture(Scene& scene, DocumentState& document, P
   if (request.ViewKey) view.OnChar(*request.ViewKey);
   view.OnCommand(request.Style->Command);
   if (request.Style->Switch != nullptr) document.Display.*request.Style->Switch = true;
-  view.OnPaint();
+  std::optional<CaptureImage> picture;
+  view.DrawForCapture([&picture] { picture = ReadViewportImage(); });
   view.DestroyDisplayLists();
-  if (!surface.LastFrame()) std::fprintf(stderr, "brisel-cli render: the picture could not be read back\n");
-  return std::move(surface.LastFrame());
+  if (!picture) std::fprintf(stderr, "brisel-cli render: the picture could not be read back\n");
+  return picture;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace brisel {
 
 // A view surface with no window and no display server: Mesa's off-screen
 // renderer draws into a buffer of our own, with depth and accumulation
-// channels as a window's pixel format has them. A swap finishes the frame;
-// the context is still current then, so a subclass can read it back.
+// channels as a window's pixel format has them. The buffer is the only one,
+// so a swap only finishes the frame.
 class OsMesaSurface : public GlSurface {
  public:
   OsMesaSurface(int width, int height);

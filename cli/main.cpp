@@ -29,6 +29,20 @@ constexpr Subcommand kSubcommands[] = {
      "  Exit status 3: the OBJ was written, but a surface is open where the bounds cut it;\n"
      "  4: no object has a surface, nothing is written.\n",
      RunMesh},
+    {"render", "draw a model as the view shows it into a picture, with no display",
+     "usage: brisel-cli render MODEL.skt -o PICTURE.png|.jpg|.bmp|.tga [--size W H]\n"
+     "                         [--style solid|wireframe|cartoon|transparent] [--view x|y|z|a]\n"
+     "                         [--cube-size S]\n"
+     "  Loads the model as mesh does (every object polygonized) and draws it with the view's own\n"
+     "  renderer in an off-screen OpenGL context; no window or X server is needed.\n"
+     "  --size W H       the picture's pixels, each from 1 to 8192 (default 800 600)\n"
+     "  --style S        Solid, Wireframe, Solid with the cartoon effects or transparent (default solid)\n"
+     "  --view K         the camera of the view's key x, y, z or a (default: the camera a new window\n"
+     "                   opens with)\n"
+     "  --cube-size S    polygonizer cube edge length, as mesh takes it (default 0.5)\n"
+     "  Exit status 3: the picture was written, but a surface is open where the bounds cut it;\n"
+     "  4: no object has a surface, nothing is written.\n",
+     RunRender},
     {"field", "print the field of the current object at a point",
      "usage: brisel-cli field MODEL.skt X Y Z [--full-field]\n"
      "  Prints the field of the model's current (last) object at (X, Y, Z), 17 significant digits.\n",

@@ -1,13 +1,11 @@
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/console_framework.h"
+#include "cli/cube_size_option.h"
 #include "cli/model_loading.h"
 #include "cli/subcommands.h"
 #include "document/file_commands.h"
@@ -15,30 +13,6 @@
 #include "implicit/polygonization_driver.h"
 
 namespace brisel::cli {
-namespace {
-
-// Beyond the common exit statuses: the OBJ was written, but a surface is
-// open where the polygonizer's bounds cut it; or no object gave a triangle
-// and nothing was written.
-constexpr int kExitSurfaceCut = 3;
-constexpr int kExitNoSurface = 4;
-
-// --cube-size alone sets the bounds to this span over the size, to the
-// nearest whole number, as the settings dialog does.
-constexpr double kBoundsSpan = 15.0;
-
-int BoundsForSize(float size) {
-  const double bounds = std::round(kBoundsSpan / static_cast<double>(size));
-  return static_cast<int>(std::min(bounds, static_cast<double>(std::numeric_limits<int>::max())));
-}
-
-std::size_t TriangleCount(const Scene& scene) {
-  std::size_t indices = 0;
-  for (const ModelObject& object : scene.ObjectList) indices += object.Mesh.Indices.size();
-  return indices / 3;
-}
-
-}  // namespace
 
 int RunMesh(const std::vector<std::string>& args) {
   const Subcommand& command = FindSubcommand("mesh");
@@ -53,11 +27,9 @@ int RunMesh(const std::vector<std::string>& args) {
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
 
   Scene scene;
-  if (auto size = parsed->Values.find("--cube-size"); size != parsed->Values.end()) {
-    const std::optional<double> value = ParseDouble(size->second);
-    if (!value || *value <= 0.0) return UsageError(command, "--cube-size needs a positive number");
-    scene.CubeSize = static_cast<float>(*value);
-    scene.CubeBounds = BoundsForSize(scene.CubeSize);
+  if (auto size = parsed->Values.find("--cube-size");
+      size != parsed->Values.end() && !ApplyCubeSizeOption(size->second, scene)) {
+    return UsageError(command, "--cube-size needs a positive number");
   }
   if (auto bounds = parsed->Values.find("--cube-bounds"); bounds != parsed->Values.end()) {
     const std::optional<int> value = ParseInt(bounds->second);

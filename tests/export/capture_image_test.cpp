@@ -1,7 +1,6 @@
 #include "export/capture_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "support/png_pixels.h"
 #include "support/temp_folder.h"
 
 namespace brisel {
@@ -101,17 +101,8 @@ struct Decoded {
 };
 
 Decoded ReadPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  Decoded decoded;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return decoded;
-  png.format = PNG_FORMAT_RGBA;
-  decoded.Pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, decoded.Pixels.data(), 0, nullptr)) return {};
-  decoded.Width = static_cast<int>(png.width);
-  decoded.Height = static_cast<int>(png.height);
-  decoded.Components = 4;
-  return decoded;
+  const testing::PngPixels png = testing::ReadPng(path);
+  return {png.Width, png.Height, png.Rgba.empty() ? 0 : 4, png.Rgba};
 }
 
 Decoded ReadJpeg(const std::string& path) {

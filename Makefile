@@ -32,16 +32,18 @@ bench: build
 	$(BUILD_DIR)/bench/brisel_bench --table
 
 # Every example model as the view shows it, and the stick figure in the other
-# styles; drawn off-screen, so no display is needed.
+# styles; drawn off-screen, so no display is needed. Cubes finer than the
+# default keep the thin limbs whole.
 GALLERY_SIZE ?= 320 320
+GALLERY_CUBE_SIZE ?= 0.2
 gallery: build
 	mkdir -p docs/gallery
 	set -e; for model in examples/*.skt; do \
-	  $(BUILD_DIR)/cli/brisel-cli render $$model -o docs/gallery/$$(basename $$model .skt).png --size $(GALLERY_SIZE); \
+	  $(BUILD_DIR)/cli/brisel-cli render $$model -o docs/gallery/$$(basename $$model .skt).png --size $(GALLERY_SIZE) --cube-size $(GALLERY_CUBE_SIZE); \
 	done
 	set -e; for style in wireframe cartoon transparent; do \
 	  $(BUILD_DIR)/cli/brisel-cli render examples/stick_figure.skt -o docs/gallery/stick_figure_$$style.png \
-	    --size $(GALLERY_SIZE) --style $$style; \
+	    --size $(GALLERY_SIZE) --cube-size $(GALLERY_CUBE_SIZE) --style $$style; \
 	done
 
 clean:

@@ -56,8 +56,12 @@ void PrintCommandTarget::Print(bool withDialog) {
   data.SetFromPage(1);
   data.SetToPage(1);
   const std::unique_ptr<wxPrinterBase> printer = PrinterFor(data);
-  if (printer->Print(&window_, &printout, withDialog))
-    pageSetup_.SetPrintData(printer->GetPrintDialogData().GetPrintData());
+  if (!printer->Print(&window_, &printout, withDialog)) return;
+  // The dialog's choices are in the toolkit's own settings; taken into the
+  // data, the next print and the page setup start from them.
+  wxPrintData chosen = printer->GetPrintDialogData().GetPrintData();
+  chosen.ConvertFromNative();
+  pageSetup_.SetPrintData(chosen);
 }
 
 void PrintCommandTarget::ShowPreview() {

@@ -42,17 +42,23 @@ void ViewPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* t
 bool ViewPrintout::OnPrintPage(int) {
   wxDC* dc = GetDC();
   if (dc == nullptr || !picture_.IsOk()) return false;
-  // One logical unit a device pixel, so the picture can be placed to the
-  // pixel; a preview's device is its reduced page.
+  // Logical units are the printer's pixels, so the picture is placed to
+  // the printer's pixel; a preview scales them down to its page.
   MapScreenSizeToDevice();
   const wxRect area = GetLogicalPageMarginsRect(pageSetup_).Intersect(GetLogicalPageRect());
   const PageArea place =
       FitPictureToArea(picture_.GetWidth(), picture_.GetHeight(),
                        {double(area.x), double(area.y), double(area.width), double(area.height)});
   if (place.Width <= 0) return true;
+  // The picture's own pixels are then the logical units, from its corner.
+  const wxPoint corner(dc->LogicalToDeviceX(static_cast<wxCoord>(std::lround(place.X))),
+                       dc->LogicalToDeviceY(static_cast<wxCoord>(std::lround(place.Y))));
+  double deviceScaleX = 1;
+  double deviceScaleY = 1;
+  dc->GetUserScale(&deviceScaleX, &deviceScaleY);
   const double scale = place.Width / picture_.GetWidth();
-  dc->SetDeviceOrigin(static_cast<wxCoord>(std::lround(place.X)), static_cast<wxCoord>(std::lround(place.Y)));
-  dc->SetUserScale(scale, scale);
+  dc->SetDeviceOrigin(corner.x, corner.y);
+  dc->SetUserScale(deviceScaleX * scale, deviceScaleY * scale);
   dc->DrawBitmap(picture_, 0, 0);
   return true;
 }

@@ -1,12 +1,14 @@
 // Printing a view's picture: where it goes on the page, the preview window
 // and a print to a PostScript file. The window tests need a display (Xvfb).
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/print.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -173,6 +175,23 @@ TEST_F(PrintTest, PreviewOpensOverTheProgramAndClosesAgain) {
   EXPECT_EQ(pages->GetMinPage(), 1);
   EXPECT_EQ(pages->GetMaxPage(), 1);
   EXPECT_FALSE(frame->IsEnabled());  // the preview holds the program until it closes
+
+  // The page as the preview paints it holds the object's colours: the
+  // preview's own background, page and shadow are greys.
+  wxPreviewCanvas* canvas = pages->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  wxBitmap painted(canvas->GetClientSize());
+  {
+    wxMemoryDC dc(painted);
+    EXPECT_TRUE(pages->PaintPage(canvas, dc));
+  }
+  const wxImage page = painted.ConvertToImage();
+  int coloured = 0;
+  for (int y = 0; y < page.GetHeight(); ++y) {
+    for (int x = 0; x < page.GetWidth(); ++x)
+      coloured += std::abs(page.GetRed(x, y) - page.GetBlue(x, y)) > 64 ? 1 : 0;
+  }
+  EXPECT_GT(coloured, 20) << "the picture is not on the previewed page";
 
   EXPECT_TRUE(preview->Close());
   testing::ProcessEvents();

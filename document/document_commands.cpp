@@ -4,6 +4,7 @@
 #include "document/file_commands.h"
 #include "document/fit_mesh_command.h"
 #include "document/poly_commands.h"
+#include "document/skeleton_export_command.h"
 #include "editing/block_shape.h"
 #include "editing/mirror_clone.h"
 #include "sketch/skeleton_inflation.h"
@@ -49,6 +50,7 @@ constexpr Row kRows[] = {
      kEnabled},
     {kCmdExportText, [](Context& c) { ExportTextCommand(c.Model, *c.Dialogs); }, kEnabled},
     {kCmdExportObj, [](Context& c) { ExportObjCommand(c.Model, *c.Dialogs); }, kEnabled},
+    {kCmdExport, [](Context& c) { ExportSkeletonCommand(c.Document, *c.Dialogs); }, kEnabled},
     {kCmdTriangleLoad,
      [](Context& c) {
        LoadPolyCommand(c.Model, c.Document, *c.Dialogs);

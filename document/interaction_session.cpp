@@ -1,5 +1,7 @@
 #include "document/interaction_session.h"
 
+#include "document/window_saver_command.h"
+
 namespace brisel {
 
 InteractionSession::InteractionSession(Scene& scene, DocumentState& document, SceneHistory& history,
@@ -69,6 +71,7 @@ void InteractionSession::Key(int key) {
 std::optional<CommandUiState> InteractionSession::CommandState(int id) {
   if (id == kCmdEditUndo) return CommandUiState{history_.CanUndo(), false};
   if (id == kCmdEditRedo) return CommandUiState{history_.CanRedo(), false};
+  if (id == kCmdWindowSaver) return CommandUiState{};
   if (std::optional<CommandUiState> state = view_.OnUpdateCommand(id)) return state;
   return DocumentCommandState(id, scene_, document_);
 }
@@ -82,6 +85,11 @@ SessionCommandResult InteractionSession::RunCommand(int id) {
   }
   if (id == kCmdEditRedo) {
     Redo();
+    return {true};
+  }
+  // A capture changes nothing: no step.
+  if (id == kCmdWindowSaver) {
+    WindowSaverCommand(view_, framework_);
     return {true};
   }
   SessionCommandResult result{true};

@@ -81,6 +81,14 @@ void CFolvenrixView::OnPaint() {
   surface_.ReleaseCurrent();
 }
 
+void CFolvenrixView::DrawForCapture(FunctionRef<void()> read) {
+  if (!created_) return;
+  surface_.MakeCurrent();
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  read();
+  surface_.ReleaseCurrent();
+}
+
 void CFolvenrixView::DestroyDisplayLists() {
   if (!created_) return;
   surface_.MakeCurrent();

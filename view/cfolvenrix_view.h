@@ -8,6 +8,7 @@
 #include "core/command_ids.h"
 #include "core/command_rows.h"
 #include "core/document_state.h"
+#include "core/function_ref.h"
 #include "core/interrupter.h"
 #include "core/notices.h"
 #include "core/scene.h"
@@ -32,7 +33,7 @@ struct InputFlags {
 // through GlSurface; positions are client pixels with y growing downward.
 // Input handlers make no OpenGL calls, so dispatch runs without a context
 // (surface picks unproject through the renderer's matrices computed here);
-// OnCreate, OnSize, OnPaint, DestroyDisplayLists and a merge's list deletion
+// OnCreate, OnSize, OnPaint, DrawForCapture, DestroyDisplayLists and a merge's list deletion
 // make the context current themselves and release it before returning.
 class CFolvenrixView {
  public:
@@ -49,6 +50,10 @@ class CFolvenrixView {
   void OnSize(int width, int height);
   // RenderFrame: make current, draw, swap, release. Nothing before OnCreate.
   void OnPaint();
+  // Draws the picture into the back buffer without showing it and hands
+  // over to read it while the context is current, so what is read is what
+  // the window shows. Nothing before OnCreate.
+  void DrawForCapture(FunctionRef<void()> read);
 
   void OnLeftDown(int x, int y, InputFlags flags);
   void OnLeftUp(int x, int y, InputFlags flags);

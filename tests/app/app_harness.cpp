@@ -12,8 +12,10 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -251,6 +253,17 @@ void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool rel
   for (const wxPoint& point : points) send(wxEVT_MOTION, point, true);
   if (release) send(wxEVT_LEFT_UP, points.back(), false);
   ProcessEvents();
+}
+
+bool ShadeOf(const Rgb& pixel, const Color4& color) {
+  const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
+  const float top = std::max({color[0], color[1], color[2]});
+  if (brightest < 40) return false;
+  for (int c = 0; c < 3; ++c) {
+    const double share = static_cast<double>(pixel[c]) / brightest;
+    if (std::abs(share - static_cast<double>(color[c] / top)) > 0.15) return false;
+  }
+  return true;
 }
 
 Rgb FrameImage::Pixel(int x, int y) const {

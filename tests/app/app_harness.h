@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/wx_framework.h"
+#include "core/scene_records.h"
 
 namespace brisel {
 
@@ -84,6 +85,10 @@ bool RerunOnPrivateDisplay();
 void SendLeftDrag(wxWindow& window, const std::vector<wxPoint>& points, bool release);
 
 using Rgb = std::array<int, 3>;
+
+// A pixel in a shade of the colour: lit and shaded surface keeps the colour's
+// channel proportions; the background, the red sketch line and highlights don't.
+bool ShadeOf(const Rgb& pixel, const Color4& color);
 
 // One frame as the view drew it, x from the left, y from the top.
 struct FrameImage {

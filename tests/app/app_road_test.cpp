@@ -34,20 +34,8 @@ using testing::FrameImage;
 using testing::FrameRecorder;
 using ::testing::HasSubstr;
 using testing::Rgb;
+using testing::ShadeOf;
 using Clock = std::chrono::steady_clock;
-
-// A pixel in a shade of the colour: lit and shaded surface keeps the colour's
-// channel proportions; the background, the red sketch line and highlights don't.
-bool ShadeOf(const Rgb& pixel, const Color4& color) {
-  const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
-  const float top = std::max({color[0], color[1], color[2]});
-  if (brightest < 40) return false;
-  for (int c = 0; c < 3; ++c) {
-    const double share = static_cast<double>(pixel[c]) / brightest;
-    if (std::abs(share - static_cast<double>(color[c] / top)) > 0.15) return false;
-  }
-  return true;
-}
 
 int Footprint(const FrameImage& frame, const Color4& color) {
   return frame.Count([&color](const Rgb& p) { return ShadeOf(p, color); });

@@ -21,7 +21,7 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
       sessionTarget_(canvas_->Session(), document),
       dialogTarget_(*this, canvas_->Session(), document, framework),
       lodTarget_(*this, canvas_->Session(), document),
-      printTarget_(*this, *canvas_, document, pageSetup) {
+      printTarget_(*this, canvas_->View(), document, pageSetup) {
   canvas_->Session().SetHistoryRestoredListener([&manager] { manager.ShowRestoredScene(); });
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -6,9 +6,10 @@
 
 #include <memory>
 
-#include "app/view_canvas.h"
 #include "app/view_printout.h"
 #include "core/command_table.h"
+#include "export/capture_image.h"
+#include "view/cfolvenrix_view.h"
 
 namespace brisel {
 namespace {
@@ -43,7 +44,8 @@ std::optional<CommandUiState> PrintCommandTarget::OnUpdateCommand(int id) {
 }
 
 std::optional<wxImage> PrintCommandTarget::Picture() {
-  const std::optional<CaptureImage> capture = canvas_.CapturePicture();
+  std::optional<CaptureImage> capture;
+  view_.DrawForCapture([&] { capture = ReadViewportImage(); });
   if (!capture) return std::nullopt;
   return ImageOfCapture(*capture);
 }

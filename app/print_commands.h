@@ -12,7 +12,7 @@
 
 namespace brisel {
 
-class ViewCanvas;
+class CFolvenrixView;
 
 // A document window's printing, a link of its command route: the view's
 // picture on one page, printed after the print dialog ("&Print..."), with
@@ -21,22 +21,22 @@ class ViewCanvas;
 // keeps what the print dialog chose.
 class PrintCommandTarget : public CommandTarget {
  public:
-  PrintCommandTarget(wxWindow& window, ViewCanvas& canvas, CFolvenrixDoc& document,
+  PrintCommandTarget(wxWindow& window, CFolvenrixView& view, CFolvenrixDoc& document,
                      wxPageSetupDialogData& pageSetup)
-      : window_(window), canvas_(canvas), document_(document), pageSetup_(pageSetup) {}
+      : window_(window), view_(view), document_(document), pageSetup_(pageSetup) {}
 
   bool OnCommand(int id) override;
   std::optional<CommandUiState> OnUpdateCommand(int id) override;
 
  private:
   static std::span<const CommandRow<PrintCommandTarget>> CommandRows();
-  // The picture the view shows now; none while it cannot be drawn.
+  // The picture the view shows, drawn afresh; none while it cannot be drawn.
   std::optional<wxImage> Picture();
   void Print(bool withDialog);
   void ShowPreview();
 
   wxWindow& window_;
-  ViewCanvas& canvas_;
+  CFolvenrixView& view_;
   CFolvenrixDoc& document_;
   wxPageSetupDialogData& pageSetup_;
 };

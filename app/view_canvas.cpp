@@ -4,7 +4,6 @@
 #include <wx/dcclient.h>
 
 #include <array>
-#include <utility>
 #include <vector>
 
 namespace brisel {
@@ -97,7 +96,6 @@ class ViewCanvas::Surface : public GlSurface {
   // context current, and no drawing happens outside the handlers.
   void ReleaseCurrent() override {}
   void SwapBuffers() override {
-    if (canvas_.pictureWanted_) canvas_.picture_ = ReadViewportImage();
     if (canvas_.frameListener_) canvas_.frameListener_();
     canvas_.SwapBuffers();
   }
@@ -147,15 +145,6 @@ void ViewCanvas::EnsureViewCreated() {
   viewCreated_ = true;
   TakeEveryMotionEvent(*this);
   View().OnCreate();
-}
-
-std::optional<CaptureImage> ViewCanvas::CapturePicture() {
-  EnsureViewCreated();
-  if (!viewCreated_) return std::nullopt;
-  pictureWanted_ = true;
-  View().OnPaint();
-  pictureWanted_ = false;
-  return std::exchange(picture_, std::nullopt);
 }
 
 void ViewCanvas::ReportStatus() {

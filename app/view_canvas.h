@@ -4,14 +4,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/document_state.h"
 #include "core/framework.h"
 #include "core/scene.h"
 #include "document/interaction_session.h"
-#include "export/capture_image.h"
 #include "view/gl_surface.h"
 
 namespace brisel {
@@ -38,10 +36,6 @@ class ViewCanvas : public wxGLCanvas {
   // Told after every frame the view has drawn, before the buffers are
   // swapped, with the context current: the frame can be read back.
   void SetFrameListener(std::function<void()> listener) { frameListener_ = std::move(listener); }
-  // Draws the view into its back buffer and reads that picture back before
-  // the buffers are swapped, so it is the picture on screen. None before
-  // the window can be drawn in, or when the buffer cannot be read.
-  std::optional<CaptureImage> CapturePicture();
 
  private:
   class Surface;
@@ -60,8 +54,6 @@ class ViewCanvas : public wxGLCanvas {
   std::function<void(const std::string&)> statusListener_;
   std::function<void()> frameListener_;
   bool viewCreated_ = false;
-  bool pictureWanted_ = false;
-  std::optional<CaptureImage> picture_;  // read at the frame's end when wanted
 };
 
 }  // namespace brisel

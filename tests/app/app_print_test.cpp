@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -22,6 +21,7 @@
 #include "app/view_printout.h"
 #include "app_harness.h"
 #include "core/command_ids.h"
+#include "core/scene.h"
 #include "export/capture_image.h"
 #include "support/frame_pixels.h"
 #include "support/temp_folder.h"
@@ -176,8 +176,7 @@ TEST_F(PrintTest, PreviewOpensOverTheProgramAndClosesAgain) {
   EXPECT_EQ(pages->GetMaxPage(), 1);
   EXPECT_FALSE(frame->IsEnabled());  // the preview holds the program until it closes
 
-  // The page as the preview paints it holds the object's colours: the
-  // preview's own background, page and shadow are greys.
+  // The page as the preview paints it holds the object in its colour.
   wxPreviewCanvas* canvas = pages->GetCanvas();
   ASSERT_NE(canvas, nullptr);
   wxBitmap painted(canvas->GetClientSize());
@@ -186,12 +185,14 @@ TEST_F(PrintTest, PreviewOpensOverTheProgramAndClosesAgain) {
     EXPECT_TRUE(pages->PaintPage(canvas, dc));
   }
   const wxImage page = painted.ConvertToImage();
-  int coloured = 0;
+  const Color4 colour = TheScene().ObjectList.front().Color;
+  int shaded = 0;
   for (int y = 0; y < page.GetHeight(); ++y) {
     for (int x = 0; x < page.GetWidth(); ++x)
-      coloured += std::abs(page.GetRed(x, y) - page.GetBlue(x, y)) > 64 ? 1 : 0;
+      shaded +=
+          testing::ShadeOf({page.GetRed(x, y), page.GetGreen(x, y), page.GetBlue(x, y)}, colour) ? 1 : 0;
   }
-  EXPECT_GT(coloured, 20) << "the picture is not on the previewed page";
+  EXPECT_GT(shaded, 20) << "the object is not on the previewed page";
 
   EXPECT_TRUE(preview->Close());
   testing::ProcessEvents();
@@ -211,10 +212,14 @@ TEST_F(PrintTest, QuickPrintToAFileWritesTheViewsPictureFittedWithinTheMargins) 
   setup.SetMarginTopLeft(wxPoint(marginMm, marginMm));
   setup.SetMarginBottomRight(wxPoint(marginMm, marginMm));
 
+  // The picture on screen, for comparison.
   testing::FrameRecorder recorder(window->Canvas());
+  window->Canvas().Refresh(false);
+  ASSERT_TRUE(recorder.WaitForFrame());
+  const testing::FrameImage shown = recorder.Last();
+
   EXPECT_TRUE(frame->RunCommand(kCmdPrintDirect));
   testing::ProcessEvents();
-  ASSERT_FALSE(recorder.Last().Empty()) << "the view was not drawn for the page";
 
   const std::string text = testing::ReadFile(path);
   ASSERT_FALSE(text.empty());
@@ -224,11 +229,14 @@ TEST_F(PrintTest, QuickPrintToAFileWritesTheViewsPictureFittedWithinTheMargins) 
   ASSERT_TRUE(image) << "no picture on the page";
 
   // The picture on screen, pixel for pixel.
-  const testing::FrameImage& shown = recorder.Last();
   EXPECT_EQ(image->Columns, shown.Width);
   EXPECT_EQ(image->Rows, shown.Height);
   EXPECT_EQ(testing::LargestDifference(image->Pixels, shown.Pixels), 0);
-  EXPECT_GT(testing::Shades(shown.Pixels), 10u) << "the object is not in the picture";
+  EXPECT_GT(shown.Count([&](const testing::Rgb& pixel) {
+    return testing::ShadeOf(pixel, TheScene().ObjectList.front().Color);
+  }),
+            100)
+      << "the object is not in the picture";
 
   // A4 less the margins, the picture's aspect kept, centred on the page.
   const double areaWidth = (210 - 2 * marginMm) * kPointsPerMm;

@@ -48,7 +48,8 @@ bool CFolvenrixApp::OnInit() {
   documents_->SetRecentFilesListener([this] { RecentFilesChanged(); });
 
   const wxSize screen = wxGetDisplaySize();
-  auto* frame = new CMainFrame(*documents_, scene_, framework_, *this, recentFiles_);
+  pageSetup_ = std::make_unique<wxPageSetupDialogData>();
+  auto* frame = new CMainFrame(*documents_, scene_, framework_, *this, recentFiles_, *pageSetup_);
   if (!frame->Create(MainFrameRect(screen.GetWidth(), screen.GetHeight()))) {
     frame->Destroy();
     CloseSplash();
@@ -169,7 +170,6 @@ void CFolvenrixApp::ShowAbout() {
 }
 
 void CFolvenrixApp::ShowPrintSetup() {
-  if (!pageSetup_) pageSetup_ = std::make_unique<wxPageSetupDialogData>();
   wxPageSetupDialog dialog(mainFrame_, pageSetup_.get());
   if (dialog.ShowModal() == wxID_OK) *pageSetup_ = dialog.GetPageSetupDialogData();
 }

@@ -41,6 +41,8 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   RecentFileList& RecentFiles() { return recentFiles_; }
   DocumentManager* Documents() { return documents_.get(); }
   CMainFrame* MainFrame() { return mainFrame_; }
+  // The printer, paper and margins chosen last, by Print Setup or a print dialog.
+  wxPageSetupDialogData& PageSetup() { return *pageSetup_; }
 
  private:
   bool ShowSplash();
@@ -57,8 +59,9 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   std::unique_ptr<DocumentManager> documents_;
   CMainFrame* mainFrame_ = nullptr;
   SplashWindow* splash_ = nullptr;
-  std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once the toolkit runs
-  std::unique_ptr<AutosaveTimer> autosave_;           // goes first: the framework calls it
+  std::unique_ptr<wxPageSetupDialogData>
+      pageSetup_;                            // made once the toolkit runs; every window prints with it
+  std::unique_ptr<AutosaveTimer> autosave_;  // goes first: the framework calls it
 };
 
 }  // namespace brisel

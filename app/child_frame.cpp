@@ -11,7 +11,8 @@
 namespace brisel {
 
 CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, DocumentManager& manager,
-                         Scene& scene, Framework& framework, const FrameRect& rect)
+                         Scene& scene, Framework& framework, wxPageSetupDialogData& pageSetup,
+                         const FrameRect& rect)
     : wxMDIChildFrame(&mainFrame, wxID_ANY, wxString::FromUTF8(document.Title()), wxPoint(rect.X, rect.Y),
                       wxSize(rect.Width, rect.Height), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE),
       document_(document),
@@ -19,7 +20,8 @@ CChildFrame::CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, D
       canvas_(new ViewCanvas(this, scene, document.State(), manager.History(), framework)),
       sessionTarget_(canvas_->Session(), document),
       dialogTarget_(*this, canvas_->Session(), document, framework),
-      lodTarget_(*this, canvas_->Session(), document) {
+      lodTarget_(*this, canvas_->Session(), document),
+      printTarget_(*this, canvas_->View(), document, pageSetup) {
   canvas_->Session().SetHistoryRestoredListener([&manager] { manager.ShowRestoredScene(); });
   SetMenuBar(BuildMenuBar(DocumentMenus()));
   auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -9,6 +9,7 @@
 #include "app/document_window.h"
 #include "app/frame_geometry.h"
 #include "app/lod_command_target.h"
+#include "app/print_commands.h"
 #include "app/session_command_target.h"
 
 namespace brisel {
@@ -22,15 +23,16 @@ class ViewCanvas;
 class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
  public:
   CChildFrame(wxMDIParentFrame& mainFrame, CFolvenrixDoc& document, DocumentManager& manager, Scene& scene,
-              Framework& framework, const FrameRect& rect);
+              Framework& framework, wxPageSetupDialogData& pageSetup, const FrameRect& rect);
   ~CChildFrame() override;
 
   CFolvenrixDoc& Document() { return document_; }
   ViewCanvas& Canvas() { return *canvas_; }
-  // The window's links of the command route: its session, then its dialogs.
+  // The window's links of the command route: its session, its dialogs, its printing.
   CommandTarget& SessionTarget() { return sessionTarget_; }
   LodCommandTarget& LodTarget() { return lodTarget_; }
   CommandTarget& DialogTarget() { return dialogTarget_; }
+  CommandTarget& PrintTarget() { return printTarget_; }
 
   CFolvenrixView& View() override;
   void Redraw() override;
@@ -45,6 +47,7 @@ class CChildFrame : public wxMDIChildFrame, public DocumentWindow {
   SessionCommandTarget sessionTarget_;
   DialogCommandTarget dialogTarget_;
   LodCommandTarget lodTarget_;
+  PrintCommandTarget printTarget_;
 };
 
 }  // namespace brisel

@@ -21,12 +21,14 @@ constexpr int kShapeIconSize = 24;
 }  // namespace
 
 CMainFrame::CMainFrame(DocumentManager& documents, Scene& scene, Framework& framework,
-                       CommandTarget& application, const RecentFileList& recentFiles)
+                       CommandTarget& application, const RecentFileList& recentFiles,
+                       wxPageSetupDialogData& pageSetup)
     : documents_(documents),
       scene_(scene),
       framework_(framework),
       application_(application),
-      recentFiles_(recentFiles) {}
+      recentFiles_(recentFiles),
+      pageSetup_(pageSetup) {}
 
 bool CMainFrame::Create(const FrameRect& rect) {
   if (!wxMDIParentFrame::Create(nullptr, wxID_ANY, kMainWindowTitle, wxPoint(rect.X, rect.Y),
@@ -65,7 +67,12 @@ CChildFrame* CMainFrame::ActiveChildFrame() const { return dynamic_cast<CChildFr
 std::vector<CommandTarget*> CMainFrame::Route() {
   CChildFrame* child = ActiveChildFrame();
   if (child == nullptr || child->Document().Closing()) return {this, &application_};
-  return {&child->SessionTarget(), &child->LodTarget(), &child->DialogTarget(), this, &application_};
+  return {&child->SessionTarget(),
+          &child->LodTarget(),
+          &child->DialogTarget(),
+          &child->PrintTarget(),
+          this,
+          &application_};
 }
 
 CommandUiState CMainFrame::CommandState(int id) { return RouteUpdate(Route(), id); }
@@ -137,7 +144,7 @@ void CMainFrame::ShowToolBars(bool show) {
 
 DocumentWindow* CMainFrame::CreateDocumentWindow(CFolvenrixDoc& document) {
   const wxSize client = GetClientWindow()->GetClientSize();
-  auto* child = new CChildFrame(*this, document, documents_, scene_, framework_,
+  auto* child = new CChildFrame(*this, document, documents_, scene_, framework_, pageSetup_,
                                 ChildFrameRect(client.GetWidth(), client.GetHeight()));
   if (wxMenuBar* menuBar = child->GetMenuBar()) UpdateRecentFileItems(*menuBar, recentFiles_.Files());
   child->Show();

@@ -7,6 +7,7 @@
 #include "app/frame_geometry.h"
 #include "app/recent_file_list.h"
 
+class wxPageSetupDialogData;
 class wxToolBar;
 
 namespace brisel {
@@ -22,7 +23,7 @@ class CChildFrame;
 class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowFactory {
  public:
   CMainFrame(DocumentManager& documents, Scene& scene, Framework& framework, CommandTarget& application,
-             const RecentFileList& recentFiles);
+             const RecentFileList& recentFiles, wxPageSetupDialogData& pageSetup);
 
   // Creates the window, its bars and menus; false when any part fails.
   bool Create(const FrameRect& rect);
@@ -59,6 +60,7 @@ class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowF
   Framework& framework_;
   CommandTarget& application_;
   const RecentFileList& recentFiles_;
+  wxPageSetupDialogData& pageSetup_;  // the application's, shared by every window's printing
   wxToolBar* mainToolBar_ = nullptr;
   wxToolBar* shapeToolBar_ = nullptr;
   wxString lastDocumentTitle_;

@@ -184,27 +184,11 @@ TEST_F(AppWindowTest, MenusHoldEveryItemWithItsTextAndId) {
   EXPECT_EQ(child->GetMenuBar()->GetHelpString(ToolkitId(32774)).utf8_string(), "Polygonize the shape");
 }
 
-TEST_F(AppWindowTest, EditItemsAndTheEmptyRecentFilePlaceholderAreGreyed) {
-  wxMenuBar& menuBar = *child->GetMenuBar();
-  for (const int id : {kCmdEditUndo, kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdRecentFile})
-    EXPECT_FALSE(MenuItemEnabled(menuBar, id)) << id;
-  for (const int id : {kCmdFileNew, kCmdFileSave, kCmdExportText, kCmdTriangleLoad, kCmdAbout})
-    EXPECT_TRUE(MenuItemEnabled(menuBar, id)) << id;
-}
-
-TEST_F(AppWindowTest, CommandsWithoutHandlerAreGreyedOnTheToolbars) {
+// Which items are greyed is walked item by item in app_command_states_test.
+TEST_F(AppWindowTest, ToolsShowTheViewsCheckStatesAndPrompts) {
   wxToolBar& tools = *frame->MainToolBar();
   wxToolBar& shapeTools = *frame->ShapeToolBar();
   tools.UpdateWindowUI();
-  shapeTools.UpdateWindowUI();
-  for (const int id : {kCmdGroupParameters, kCmdProfileEditing, kCmdXYProfileEditing})
-    EXPECT_FALSE(shapeTools.GetToolEnabled(ToolkitId(id))) << id;
-  for (const int id : {kCmdMirror, kCmdClone, kCmdFitOutline})
-    EXPECT_TRUE(tools.GetToolEnabled(ToolkitId(id))) << id;
-  EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdBlockShape)));
-  EXPECT_TRUE(tools.GetToolEnabled(ToolkitId(kCmdFileNew)));
-  EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdSmoothing)));
-  EXPECT_TRUE(shapeTools.GetToolEnabled(ToolkitId(kCmdCloseWindow)));
   // A new document sketches; the view's check state reaches its tool.
   EXPECT_TRUE(tools.GetToolState(ToolkitId(kCmdSketch)));
   EXPECT_FALSE(tools.GetToolState(ToolkitId(kCmdRotateZoom)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -85,6 +86,32 @@ void ChooseFromMenu(wxFrame& frame, wxWindow& keyboard, const std::string& menu,
     ASSERT_EQ(watch.highlighted, item) << menu << " has no item " << commandId;
   }
   keys.Char(WXK_RETURN);
+}
+
+std::vector<ShownItem> MenuBarItems(wxMenuBar& menuBar) {
+  menuBar.UpdateMenus();
+  std::vector<ShownItem> items;
+  for (size_t m = 0; m < menuBar.GetMenuCount(); ++m) {
+    const std::string title = menuBar.GetMenuLabelText(m).utf8_string();
+    for (const wxMenuItem* item : menuBar.GetMenu(m)->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      items.push_back({CommandOfToolkitId(item->GetId()),
+                       title + " > " + item->GetItemLabelText().utf8_string(), item->IsEnabled()});
+    }
+  }
+  return items;
+}
+
+std::vector<ShownItem> ToolBarItems(wxToolBar& toolBar) {
+  toolBar.UpdateWindowUI();
+  std::vector<ShownItem> items;
+  for (size_t i = 0; i < toolBar.GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = toolBar.GetToolByPos(static_cast<int>(i));
+    if (tool->IsSeparator()) continue;
+    items.push_back(
+        {CommandOfToolkitId(tool->GetId()), "tool " + tool->GetShortHelp().utf8_string(), tool->IsEnabled()});
+  }
+  return items;
 }
 
 }  // namespace brisel::testing

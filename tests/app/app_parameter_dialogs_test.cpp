@@ -28,6 +28,7 @@
 #include "core/command_ids.h"
 #include "core/command_table.h"
 #include "core/scene.h"
+#include "dialog_shown.h"
 #include "menu_walk.h"
 
 namespace brisel {
@@ -97,28 +98,6 @@ class DialogHand {
   const std::vector<std::string>& messages_;
 };
 
-// Hands each parameter dialog to `work` once it has initialised, from
-// within its modal loop, while this lives.
-class DialogShown : public wxEventFilter {
- public:
-  explicit DialogShown(std::function<void(InspectorDialog&)> work) : work_(std::move(work)) {
-    wxEvtHandler::AddFilter(this);
-  }
-  ~DialogShown() override { wxEvtHandler::RemoveFilter(this); }
-  DialogShown(const DialogShown&) = delete;
-  DialogShown& operator=(const DialogShown&) = delete;
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_INIT_DIALOG)
-      if (auto* dialog = dynamic_cast<InspectorDialog*>(event.GetEventObject()))
-        dialog->CallAfter([this, dialog] { work_(*dialog); });
-    return Event_Skip;
-  }
-
- private:
-  std::function<void(InspectorDialog&)> work_;
-};
-
 class ParameterDialogsTest : public testing::DesktopTest {
  protected:
   void SetUp() override {
@@ -152,22 +131,18 @@ class ParameterDialogsTest : public testing::DesktopTest {
   // it is up; a dialog `hand` leaves open is cancelled.
   void WorkDialog(int id, const std::function<void(DialogHand&)>& hand) {
     ASSERT_TRUE(Enabled(id)) << id;
-    bool shown = false;
-    DialogShown whenShown([&](InspectorDialog& dialog) {
-      testing::WaitFor([&] { return dialog.IsShownOnScreen(); });
-      shown = true;
+    testing::DialogShown<InspectorDialog> whenShown([&](InspectorDialog& dialog) {
       DialogHand working(dialog, messages);
       hand(working);
-      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
     });
     if (const std::string menu = MenuOf(id); !menu.empty()) {
       testing::ChooseFromMenu(*child, child->Canvas(), menu, id);
-      testing::WaitFor([&] { return shown; });
+      testing::WaitFor([&] { return whenShown.shown > 0; });
     } else {
       Choose(id);
     }
     testing::ProcessEvents();
-    EXPECT_TRUE(shown) << id;
+    EXPECT_GT(whenShown.shown, 0) << id;
   }
 
   void SketchObject() {

@@ -40,6 +40,7 @@
 #include "core/command_table.h"
 #include "core/point3d.h"
 #include "core/scene.h"
+#include "dialog_shown.h"
 #include "document/scene_history.h"
 #include "implicit/convolution_field.h"
 
@@ -65,37 +66,6 @@ void Press(wxDialog& dialog, wxWindowID id) {
   testing::Pointer(*target).Click(Centre(*target));
   testing::ProcessEvents();
 }
-
-// Hands each dialog of type D to `work` once it is on the screen, from
-// within its modal loop, while this lives; a dialog `work` leaves open is
-// cancelled.
-template <class D>
-class DialogShown : public wxEventFilter {
- public:
-  explicit DialogShown(std::function<void(D&)> work) : work_(std::move(work)) {
-    wxEvtHandler::AddFilter(this);
-  }
-  ~DialogShown() override { wxEvtHandler::RemoveFilter(this); }
-  DialogShown(const DialogShown&) = delete;
-  DialogShown& operator=(const DialogShown&) = delete;
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_INIT_DIALOG)
-      if (auto* dialog = dynamic_cast<D*>(event.GetEventObject()))
-        dialog->CallAfter([this, dialog] {
-          testing::WaitFor([dialog] { return dialog->IsShownOnScreen(); });
-          ++shown;
-          work_(*dialog);
-          if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-        });
-    return Event_Skip;
-  }
-
-  int shown = 0;
-
- private:
-  std::function<void(D&)> work_;
-};
 
 // An ellipse twice as wide as high around the control's centre, in client
 // pixels, closed.
@@ -142,7 +112,7 @@ class ProfileDialogsTest : public testing::DesktopTest {
   template <class D>
   int WorkDialog(int id, const std::function<void(D&)>& work) {
     EXPECT_TRUE(Enabled(id)) << id;
-    DialogShown<D> whenShown(work);
+    testing::DialogShown<D> whenShown(work);
     Choose(id);
     testing::ProcessEvents();
     return whenShown.shown;

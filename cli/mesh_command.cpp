@@ -11,13 +11,13 @@
 #include "cli/model_loading.h"
 #include "cli/subcommands.h"
 #include "document/file_commands.h"
-#include "export/obj_writer.h"
+#include "export/mesh_format.h"
 #include "implicit/polygonization_driver.h"
 
 namespace brisel::cli {
 namespace {
 
-// Beyond the common exit statuses: the OBJ was written, but a surface is
+// Beyond the common exit statuses: the mesh file was written, but a surface is
 // open where the polygonizer's bounds cut it; or no object gave a triangle
 // and nothing was written.
 constexpr int kExitSurfaceCut = 3;
@@ -51,6 +51,9 @@ int RunMesh(const std::vector<std::string>& args) {
   if (!parsed) return UsageError(command, error);
   if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
+  const std::string& out = parsed->Values.at("-o");
+  const std::optional<MeshFormat> format = MeshFormatOfPath(out);
+  if (!format) return UsageError(command, "-o needs a .obj, .glb, .stl or .ply name");
 
   Scene scene;
   if (auto size = parsed->Values.find("--cube-size"); size != parsed->Values.end()) {
@@ -106,12 +109,11 @@ int RunMesh(const std::vector<std::string>& args) {
         static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(figures.PeakBytes) / 1048576.0);
   }
 
-  const std::string& out = parsed->Values.at("-o");
   if (TriangleCount(scene) == 0) {
     std::fprintf(stderr, "no object has a surface: %s not written\n", out.c_str());
     return kExitNoSurface;
   }
-  if (const int failure = WriteObj(out, scene); failure != 0) {
+  if (const int failure = WriteMesh(out, scene, *format); failure != 0) {
     std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, out, failure).c_str());
     return kExitFileError;
   }

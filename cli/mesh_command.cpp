@@ -52,7 +52,8 @@ int RunMesh(const std::vector<std::string>& args) {
   if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
   const std::string& out = parsed->Values.at("-o");
-  const std::optional<MeshFormat> format = MeshFormatOfPath(out);
+  // Mesh files were OBJ before there were others: a name without extension still is.
+  const std::optional<MeshFormat> format = MeshFormatOfPath(out, MeshFormat::Obj);
   if (!format) return UsageError(command, "-o needs a .obj, .glb, .stl or .ply name");
 
   Scene scene;

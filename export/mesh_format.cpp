@@ -32,11 +32,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<MeshFormat> MeshFormatOfPath(std::string_view path) {
+std::optional<MeshFormat> MeshFormatOfPath(std::string_view path,
+                                           std::optional<MeshFormat> withoutExtension) {
   const std::size_t nameStart =
       path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1;
   const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || dot < nameStart) return std::nullopt;
+  if (dot == std::string_view::npos || dot < nameStart) return withoutExtension;
   const std::string_view extension = path.substr(dot + 1);
   for (const FormatExtension& entry : kExtensions)
     if (SameLetters(entry.Extension, extension)) return entry.Format;

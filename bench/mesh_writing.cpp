@@ -132,6 +132,7 @@ void PrintMeshWritingTable() {
     PolygonizeFigures figures;
     for (int r = 0; r < kRepeats; ++r) {
       scene = Scene();
+      figures = PolygonizeFigures();
       if (!LoadPolygonized(model, scene, figures)) return;
       polygonize.push_back(figures.Milliseconds);
     }

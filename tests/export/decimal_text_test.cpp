@@ -61,6 +61,8 @@ std::vector<double> TestValues() {
   // Coordinates of the size meshes have, and ties at the sixth decimal.
   std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
   for (int k = 0; k < 100000; ++k) values.push_back(coordinate(random));
+  // Exact ties: odd multiples of 1/128 have a seventh decimal of 5 and no more.
+  for (int k = -20001; k <= 20001; k += 2) values.push_back(k / 128.0);
   std::uniform_int_distribution<std::int64_t> micro(-20000000, 20000000);
   for (int k = 0; k < 20000; ++k) values.push_back((static_cast<double>(micro(random)) + 0.5) * 1e-6);
   return values;

@@ -1,5 +1,6 @@
 #include "export/decimal_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -9,10 +10,6 @@
 
 namespace brisel {
 namespace {
-
-// The longest fixed text of a double: sign, 309 integer digits, the point
-// and six decimals.
-constexpr std::size_t kFixedCapacity = std::numeric_limits<double>::max_exponent10 + 1 + 9;
 
 // Magnitudes below this have at most 2^63 millionths and take the integer path.
 constexpr double kIntegerPathLimit = 9.0e12;
@@ -48,16 +45,13 @@ std::uint64_t RoundedMillionths(double magnitude) {
 
 }  // namespace
 
-void AppendFixedSix(std::string& text, double value) {
-  std::array<char, kFixedCapacity> digits;
+char* WriteFixedSix(char* out, double value) {
   if (!(std::fabs(value) < kIntegerPathLimit)) {
     // Huge numbers, infinities and NaN: the library's exact conversion.
-    const std::to_chars_result written =
-        std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 6);
-    text.append(digits.data(), written.ptr);
-    return;
+    return std::to_chars(out, out + kDecimalTextCapacity, value, std::chars_format::fixed, 6).ptr;
   }
-  // Written from the last decimal backwards.
+  // Written from the last decimal backwards, then moved into place.
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 4> digits;
   std::uint64_t millionths = RoundedMillionths(std::fabs(value));
   char* first = digits.data() + digits.size();
   for (int k = 0; k < 6; ++k, millionths /= 10) *--first = static_cast<char>('0' + millionths % 10);
@@ -67,13 +61,11 @@ void AppendFixedSix(std::string& text, double value) {
     millionths /= 10;
   } while (millionths != 0);
   if (std::signbit(value)) *--first = '-';
-  text.append(first, digits.data() + digits.size());
+  return std::copy(first, digits.data() + digits.size(), out);
 }
 
-void AppendDecimal(std::string& text, long long value) {
-  std::array<char, std::numeric_limits<long long>::digits10 + 2> digits;
-  const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  text.append(digits.data(), written.ptr);
+char* WriteDecimal(char* out, long long value) {
+  return std::to_chars(out, out + kDecimalTextCapacity, value).ptr;
 }
 
 }  // namespace brisel

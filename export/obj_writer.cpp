@@ -1,6 +1,9 @@
 #include "export/obj_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "core/atomic_file.h"
 #include "export/decimal_text.h"
@@ -12,13 +15,34 @@ namespace {
 // Text is handed to the file in pieces of about this size.
 constexpr std::size_t kFlushSize = 1 << 16;
 
-void AppendTriple(std::string& text, const char* tag, const Point3D& p) {
-  text += tag;
+// The longest line: a tag or "f", three numbers or corner pairs, spaces.
+constexpr std::size_t kLineCapacity = 3 * (2 * kDecimalTextCapacity + 3) + 8;
+
+char* WriteText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+void AppendTriple(std::string& text, std::string_view tag, const Point3D& p) {
+  std::array<char, kLineCapacity> line;
+  char* end = WriteText(line.data(), tag);
   for (const double value : {p.x, p.y, p.z}) {
-    text += ' ';
-    AppendFixedSix(text, value);
+    *end++ = ' ';
+    end = WriteFixedSix(end, value);
   }
-  text += " \n";
+  end = WriteText(end, " \n");
+  text.append(line.data(), end);
+}
+
+// Each corner names its vertex and its normal, which share the number.
+void AppendFace(std::string& text, const std::array<int, 3>& corners, long long base) {
+  std::array<char, kLineCapacity> line;
+  char* end = WriteText(line.data(), "f");
+  for (const int corner : corners) {
+    *end++ = ' ';
+    end = WriteDecimal(end, base + corner);
+    end = WriteText(end, "//");
+    end = WriteDecimal(end, base + corner);
+  }
+  end = WriteText(end, " \n");
+  text.append(line.data(), end);
 }
 
 void Flush(std::string& text, std::FILE* out) {
@@ -44,16 +68,8 @@ int WriteObj(const std::string& path, const Scene& scene, const ObjHeaderSetting
       AppendTriple(text, "vn", mesh.Normals[k]);
       if (text.size() >= kFlushSize) Flush(text, out);
     }
-    // Each corner names its vertex and its normal, which share the number.
     for (std::size_t t = 0; t < TriangleCountOf(mesh); ++t) {
-      text += 'f';
-      for (const int corner : OutwardTriangle(mesh, 3 * t)) {
-        text += ' ';
-        AppendDecimal(text, base + corner);
-        text += "//";
-        AppendDecimal(text, base + corner);
-      }
-      text += " \n";
+      AppendFace(text, OutwardTriangle(mesh, 3 * t), base);
       if (text.size() >= kFlushSize) Flush(text, out);
     }
     base += static_cast<long long>(mesh.Vertices.size());

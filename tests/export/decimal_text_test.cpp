@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -26,9 +27,8 @@ std::string Printf(const char* format, double value) {
 }
 
 std::string Fixed(double value) {
-  std::string text;
-  AppendFixedSix(text, value);
-  return text;
+  std::array<char, kDecimalTextCapacity> text;
+  return {text.data(), WriteFixedSix(text.data(), value)};
 }
 
 std::vector<double> TestValues() {
@@ -77,9 +77,8 @@ TEST(DecimalTextTest, DecimalIsPrintfsPercentD) {
   for (const long long value :
        {0LL, 1LL, -1LL, 42LL, 2147483647LL, -2147483648LL, std::numeric_limits<long long>::max(),
         std::numeric_limits<long long>::min()}) {
-    std::string text;
-    AppendDecimal(text, value);
-    EXPECT_EQ(text, std::to_string(value));
+    std::array<char, kDecimalTextCapacity> text;
+    EXPECT_EQ(std::string(text.data(), WriteDecimal(text.data(), value)), std::to_string(value));
   }
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "export/obj_writer.h"
+#include "support/example_scenes.h"
 #include "support/temp_folder.h"
-#include "tests/export/example_scenes.h"
 
 namespace brisel {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "export/gltf_writer.h"
+#include "support/example_scenes.h"
 #include "support/temp_folder.h"
-#include "tests/export/example_scenes.h"
 
 namespace brisel {
 namespace {

@@ -15,9 +15,9 @@
 #include "core/point3d.h"
 #include "export/mesh_format.h"
 #include "export/outward_triangles.h"
+#include "support/example_scenes.h"
 #include "support/mesh_checks.h"
 #include "support/temp_folder.h"
-#include "tests/export/example_scenes.h"
 
 namespace brisel {
 namespace {

@@ -7,6 +7,7 @@
 //   dense/MODEL/SIZE/FIELD/threads:N       the dense lattice of the mesh's bounding box
 //   example/MODEL/SIZE/FIELD               every object, as File Open polygonizes them
 //   parts/LAYOUT/PIECES/ENGINE             an object in pieces apart, or joined (later walks)
+//   write/FORMAT/stick_figure              the figure's 13,962-vertex mesh written as OBJ, glTF, STL, PLY
 //
 // Each reports the field evaluations of one run, evaluations per second and
 // segment-sample pairs per second; --benchmark_format=json gives a file to
@@ -14,6 +15,7 @@
 //
 //   brisel_bench [Google Benchmark flags]  the cases
 //   brisel_bench --table                   the table of `make bench`, then the example meshes
+//                                          and their writing
 //   brisel_bench --write-generated PATH    writes the generated 200-segment model
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 
 #include "bench/example_meshes.h"
 #include "bench/generated_model.h"
+#include "bench/mesh_writing.h"
 #include "bench/parts_apart.h"
 #include "bench/polygonize_cases.h"
 #include "bench/polygonize_table.h"
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--table") == 0) {
     const int status = PrintPolygonizeTable();
     PrintExampleMeshTable();
+    PrintMeshWritingTable();
     return status;
   }
   Register("reference", Reference, false);
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
   Register("dense", Dense, true);
   RegisterExampleMeshBenchmarks();
   RegisterPartsApartBenchmarks();
+  RegisterMeshWritingBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

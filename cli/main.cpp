@@ -11,10 +11,14 @@ namespace brisel::cli {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {"mesh", "polygonize a model and write its meshes as OBJ",
-     "usage: brisel-cli mesh MODEL.skt -o OUT.obj [--full-field] [--cube-size S] [--cube-bounds N]\n"
-     "                       [--engine reference|fast] [--threads N] [--max-cubes N] [--stats]\n"
+    {"mesh", "polygonize a model and write its meshes as OBJ, glTF binary, STL or PLY",
+     "usage: brisel-cli mesh MODEL.skt -o OUT.{obj,glb,stl,ply} [--full-field] [--cube-size S]\n"
+     "                       [--cube-bounds N] [--engine reference|fast] [--threads N] [--max-cubes N]\n"
+     "                       [--stats]\n"
      "  Loads the model as File Open does (every object polygonized) and writes all meshes.\n"
+     "  -o OUT           the extension, in any case, picks the format: .obj, .glb (glTF 2.0\n"
+     "                   binary, a mesh per object), .stl (binary) or .ply (binary little endian);\n"
+     "                   OBJ for a name without extension\n"
      "  --full-field     evaluate every cross-section model (default: fast circular field)\n"
      "  --cube-size S    polygonizer cube edge length (default 0.5)\n"
      "  --cube-bounds N  cubes visited at most N from the start cube (default 30, or 15 / S\n"
@@ -26,7 +30,8 @@ constexpr Subcommand kSubcommands[] = {
      "                   segments)\n"
      "  --stats          print field evaluations, cubes (fast engine), vertices, triangles, milliseconds\n"
      "                   and peak memory\n"
-     "  Exit status 3: the OBJ was written, but a surface is open where the bounds cut it;\n"
+     "  Exit status 2: a usage error, an OUT of another extension among them (nothing is done);\n"
+     "  3: the mesh file was written, but a surface is open where the bounds cut it;\n"
      "  4: no object has a surface, nothing is written.\n",
      RunMesh},
     {"render", "draw a model as the view shows it into a picture, with no display",

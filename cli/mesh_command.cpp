@@ -9,7 +9,7 @@
 #include "cli/model_loading.h"
 #include "cli/subcommands.h"
 #include "document/file_commands.h"
-#include "export/obj_writer.h"
+#include "export/mesh_format.h"
 #include "implicit/polygonization_driver.h"
 
 namespace brisel::cli {
@@ -25,6 +25,10 @@ int RunMesh(const std::vector<std::string>& args) {
   if (!parsed) return UsageError(command, error);
   if (parsed->Positional.size() != 1) return UsageError(command, "expected one model file");
   if (parsed->Values.count("-o") == 0) return UsageError(command, "missing -o OUT.obj");
+  const std::string& out = parsed->Values.at("-o");
+  // Mesh files were OBJ before there were others: a name without extension still is.
+  const std::optional<MeshFormat> format = MeshFormatOfPath(out, MeshFormat::Obj);
+  if (!format) return UsageError(command, "-o needs a .obj, .glb, .stl or .ply name");
 
   Scene scene;
   if (auto size = parsed->Values.find("--cube-size");
@@ -78,12 +82,11 @@ int RunMesh(const std::vector<std::string>& args) {
         static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(figures.PeakBytes) / 1048576.0);
   }
 
-  const std::string& out = parsed->Values.at("-o");
   if (TriangleCount(scene) == 0) {
     std::fprintf(stderr, "no object has a surface: %s not written\n", out.c_str());
     return kExitNoSurface;
   }
-  if (const int failure = WriteObj(out, scene); failure != 0) {
+  if (const int failure = WriteMesh(out, scene, *format); failure != 0) {
     std::fprintf(stderr, "%s\n", SaveOutcomeText(SaveOutcome::WriteFailed, out, failure).c_str());
     return kExitFileError;
   }

@@ -50,6 +50,7 @@ constexpr Row kRows[] = {
      kEnabled},
     {kCmdExportText, [](Context& c) { ExportTextCommand(c.Model, *c.Dialogs); }, kEnabled},
     {kCmdExportObj, [](Context& c) { ExportObjCommand(c.Model, *c.Dialogs); }, kEnabled},
+    {kCmdExportMesh, [](Context& c) { ExportMeshCommand(c.Model, *c.Dialogs); }, kEnabled},
     {kCmdExport, [](Context& c) { ExportSkeletonCommand(c.Document, *c.Dialogs); }, kEnabled},
     {kCmdTriangleLoad,
      [](Context& c) {

@@ -9,6 +9,7 @@
 #include "core/document_archive.h"
 #include "core/file_contents.h"
 #include "core/skeleton_text.h"
+#include "export/mesh_format.h"
 #include "implicit/polygonization_driver.h"
 #include "sketch/joint_ids.h"
 
@@ -27,6 +28,8 @@ SaveOutcome ReportSave(int error, const std::string& path, Framework& framework)
   framework.ShowMessage(SaveOutcomeText(outcome, path, error));
   return outcome;
 }
+
+constexpr const char* kNotAMeshName = "not a .glb, .stl or .ply name";
 
 constexpr const char* kLoadingTitle = "Loading";
 // Reading the file takes about this share of a load, matching the segment
@@ -167,6 +170,15 @@ SaveOutcome ExportObjFile(const std::string& path, const Scene& scene, Framework
   return ReportSave(WriteObj(path, scene, header), path, framework);
 }
 
+SaveOutcome ExportMeshFile(const std::string& path, const Scene& scene, Framework& framework) {
+  const std::optional<MeshFormat> format = MeshFormatOfPath(path);
+  if (!format) {
+    framework.ShowMessage("Failed to save file! (" + path + ": " + kNotAMeshName + ")");
+    return SaveOutcome::WriteFailed;
+  }
+  return ReportSave(WriteMesh(path, scene, *format), path, framework);
+}
+
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework) {
   if (const std::optional<std::string> path = ChooseModelFile(framework, false, "*.skt", kSktFilter))
     ImportTextFile(*path, scene, document, framework);
@@ -180,6 +192,11 @@ void ExportTextCommand(const Scene& scene, Framework& framework) {
 void ExportObjCommand(const Scene& scene, Framework& framework, const ObjHeaderSettings& header) {
   if (const std::optional<std::string> path = ChooseModelFile(framework, true, "*.obj", kObjFilter))
     ExportObjFile(*path, scene, framework, header);
+}
+
+void ExportMeshCommand(const Scene& scene, Framework& framework) {
+  if (const std::optional<std::string> path = ChooseModelFile(framework, true, "*.glb", kMeshFilter))
+    ExportMeshFile(*path, scene, framework);
 }
 
 }  // namespace brisel

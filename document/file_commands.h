@@ -13,6 +13,8 @@ namespace brisel {
 
 inline constexpr const char* kSktFilter = "skt Files (*.skt)| *.skt|All Files (*.*)| *.*||";
 inline constexpr const char* kObjFilter = "skt Files (*.obj)| *.obj|All Files (*.*)| *.*||";
+inline constexpr const char* kMeshFilter =
+    "glTF binary (*.glb)| *.glb|STL (*.stl)| *.stl|PLY (*.ply)| *.ply||";
 
 // Replaces the scene by a model file without polygonizing, with the
 // segments' joint ids rebuilt. What the file holds decides how it is read,
@@ -61,9 +63,16 @@ SaveOutcome ExportTextFile(const std::string& path, const Scene& scene, Framewor
 SaveOutcome ExportObjFile(const std::string& path, const Scene& scene, Framework& framework,
                           const ObjHeaderSettings& header = {});
 
-// The three commands with their dialogs; a cancelled dialog says nothing.
+// "Export Mesh ...": the meshes written in the format the name's extension
+// names (MeshFormatOfPath; the dialog gives a name typed without one its
+// filter's), with the outcome told either way. A name with another
+// extension is not written, and the user is told so as of a failed save.
+SaveOutcome ExportMeshFile(const std::string& path, const Scene& scene, Framework& framework);
+
+// The four commands with their dialogs; a cancelled dialog says nothing.
 void ImportTextCommand(Scene& scene, DocumentState& document, Framework& framework);
 void ExportTextCommand(const Scene& scene, Framework& framework);
 void ExportObjCommand(const Scene& scene, Framework& framework, const ObjHeaderSettings& header = {});
+void ExportMeshCommand(const Scene& scene, Framework& framework);
 
 }  // namespace brisel

@@ -197,5 +197,29 @@ TEST_F(AppCaptureTest, ExportFromTheFileMenuWritesTheOutlineAsHyperFun) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Export Mesh from the File menu: a name typed without extension takes the
+// chosen filter's, and the extension picks the writer.
+TEST_F(AppCaptureTest, ExportMeshFromTheFileMenuWritesTheChosenFiltersFormat) {
+  if (ranElsewhere) return;
+  SketchDisc();
+  const struct {
+    int Filter;
+    const char* Written;
+    std::string Begins;
+  } cases[] = {{0, "disc.glb", "glTF"}, {1, "disc.stl", "Brisel binary STL"}, {2, "disc.ply", "ply\n"}};
+  for (const auto& c : cases) {
+    answers = {FileDialogAnswer{folder.File("disc"), c.Filter}};
+    requests.clear();
+    messages.clear();
+    testing::ChooseFromMenu(*child, child->Canvas(), "File", kCmdExportMesh);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (messages.empty() && std::chrono::steady_clock::now() < deadline) testing::ProcessEvents();
+    ASSERT_EQ(requests.size(), 1u) << c.Written;
+    EXPECT_EQ(wildcards.back(), "glTF binary (*.glb)|*.glb|STL (*.stl)|*.stl|PLY (*.ply)|*.ply");
+    EXPECT_EQ(messages, std::vector<std::string>{"File saved!"}) << c.Written;
+    EXPECT_TRUE(testing::ReadFile(folder.File(c.Written)).starts_with(c.Begins)) << c.Written;
+  }
+}
+
 }  // namespace
 }  // namespace brisel

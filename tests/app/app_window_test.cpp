@@ -73,6 +73,7 @@ const std::vector<ExpectedMenu> kExpectedDocumentMenus{
       {32815, "Export Text ..."},
       {32814, "Import Text ..."},
       {32817, "Export Obj ..."},
+      {32900, "Export Mesh ..."},
       {0, ""},
       {57607, "&Print...\tCtrl+P"},
       {57609, "Print Pre&view"},

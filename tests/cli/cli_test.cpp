@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/scene.h"
@@ -72,12 +73,46 @@ TEST_F(CliTest, ExitStatuses) {
       {"mesh " + Example("capsule.skt"), 2},  // no -o
       {"mesh " + Example("capsule.skt") + " -o x.obj --cube-size zero", 2},
       {"mesh " + Example("capsule.skt") + " -o x.obj --bogus", 2},
+      // Another extension is refused before the model is even read.
+      {"mesh " + folder.File("missing.skt") + " -o " + folder.File("x.gltf"), 2},
       {"mesh " + folder.File("missing.skt") + " -o " + folder.File("x.obj"), 1},
       {"mesh " + Example("capsule.skt") + " -o " + folder.File("no/dir/x.obj"), 1},
       {"field " + Example("capsule.skt") + " 1 nan 0", 2},
       {"info " + folder.File("missing.skt"), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(RunCli(c.arguments, errPath).Status, c.status) << c.arguments;
+}
+
+// The extension of -o, in any case, picks the writer; each format is told by
+// its first bytes (binary STL by its size, 84 bytes and 50 a triangle).
+TEST_F(CliTest, MeshPicksTheWriterByTheExtension) {
+  const struct {
+    std::string Name;
+    std::string Begins;
+  } cases[] = {
+      {"m.obj", "# This model is generated"},
+      {"m.GLB", "glTF"},
+      {"m.glb", "glTF"},
+      {"m.Stl", "Brisel binary STL"},
+      {"m.ply", "ply\nformat binary_little_endian 1.0\n"},
+      {"m", "# This model is generated"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.File(c.Name);
+    ASSERT_EQ(RunCli("mesh " + Example("capsule.skt") + " -o " + path, errPath).Status, 0) << c.Name;
+    const std::string bytes = testing::ReadFile(path);
+    EXPECT_EQ(bytes.substr(0, c.Begins.size()), c.Begins) << c.Name;
+    if (c.Name == "m.Stl") {
+      const std::size_t triangles =
+          static_cast<unsigned char>(bytes[80]) + 256u * static_cast<unsigned char>(bytes[81]);
+      EXPECT_GT(triangles, 0u);
+      EXPECT_EQ(bytes.size(), 84 + 50 * triangles);
+    }
+  }
+  const std::string refused = folder.File("m.gltf");
+  EXPECT_EQ(RunCli("mesh " + Example("capsule.skt") + " -o " + refused, errPath).Status, 2);
+  EXPECT_THAT(Err(), HasSubstr("-o needs a .obj, .glb, .stl or .ply name"));
+  EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 TEST_F(CliTest, SaveFailuresNameThePathAndTheSystemsReason) {

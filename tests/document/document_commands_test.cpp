@@ -38,8 +38,8 @@ class DocumentCommandsTest : public ::testing::Test {
 TEST_F(DocumentCommandsTest, EveryDocumentCommandIsEnabledAndOnlyTheStyleSwitchesShowACheck) {
   for (const int id :
        {kCmdFileClose, kCmdCloseWindow, kCmdFileSave, kCmdFileSaveAs, kCmdImportText, kCmdExportText,
-        kCmdExportObj, kCmdTriangleLoad, kCmdTriangleSave, kCmdSmoothing, kCmdMirror, kCmdClone,
-        kCmdBlockShape, kCmdFitMesh, kCmdFitOutline, kCmdCartoonEffects, kCmdChangeDrawingState}) {
+        kCmdExportObj, kCmdExportMesh, kCmdTriangleLoad, kCmdTriangleSave, kCmdSmoothing, kCmdMirror,
+        kCmdClone, kCmdBlockShape, kCmdFitMesh, kCmdFitOutline, kCmdCartoonEffects, kCmdChangeDrawingState}) {
     const std::optional<CommandUiState> state = DocumentCommandState(id, scene, document);
     ASSERT_TRUE(state.has_value()) << id;
     EXPECT_TRUE(state->Enabled) << id;

@@ -59,6 +59,9 @@ enum CommandId : int {
   kCmdNegativeSketch = 32847,
   kCmdFitOutline = 32849,
   kCmdFitMesh = 32850,
+  // The program's later commands, numbered apart from the established ones.
+  kCmdLoadReferenceImage = 33161,
+  kCmdReferenceImage = 33162,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

@@ -46,6 +46,8 @@ constexpr std::array kDocFile{
     MenuItemSpec{kCmdImportText, "Import Text ..."},
     MenuItemSpec{kCmdExportObj, "Export Obj ..."},
     kSep,
+    MenuItemSpec{kCmdLoadReferenceImage, "Load Reference Image ..."},
+    kSep,
     MenuItemSpec{kCmdPrint, "&Print...\tCtrl+P"},
     MenuItemSpec{kCmdPrintPreview, "Print Pre&view"},
     MenuItemSpec{kCmdPrintSetup, "P&rint Setup..."},
@@ -105,7 +107,7 @@ constexpr std::array kDocSelect{
 constexpr std::array kDocDisplay{
     MenuItemSpec{kCmdWireframe, "&Wireframe"},    MenuItemSpec{kCmdSolid, "&Solid"},
     MenuItemSpec{kCmdSkeleton, "S&keleton"},      kSep,
-    MenuItemSpec{kCmdGuideLines, "&Guide Lines"},
+    MenuItemSpec{kCmdGuideLines, "&Guide Lines"}, MenuItemSpec{kCmdReferenceImage, "&Reference Image"},
 };
 constexpr std::array kDocWindow{
     MenuItemSpec{kCmdNewWindow, "&New Window"},
@@ -202,6 +204,9 @@ constexpr std::array kPrompts{
     PromptEntry{kCmdCloseWindow, "Close window\nClose window"},
     PromptEntry{kCmdChangeDrawingState, "Change drawing state\nChange drawing state"},
     PromptEntry{kCmdFitMesh, "Fitting a mesh ..."},
+    PromptEntry{kCmdLoadReferenceImage,
+                "Load a PNG or JPEG picture to trace behind the scene\nLoad Reference Image"},
+    PromptEntry{kCmdReferenceImage, "Show or hide the reference picture\nReference Image"},
     PromptEntry{kCmdRecentFile, "Open this document"},
     PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
     PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
@@ -230,27 +235,17 @@ constexpr std::array kPrompts{
 };
 
 constexpr std::array kCheckCommands{
-    kCmdRotateZoom,
-    kCmdTranslate,
-    kCmdWireframe,
-    kCmdSolid,
-    kCmdSketch,
-    kCmdBend,
-    kCmdLocalRotate,
-    kCmdSkeleton,
-    kCmdScaling,
-    kCmdGuideLines,
-    kCmdGroupSelection,
-    kCmdFastEvaluation,
-    kCmdSketchLine,
-    kCmdSketchInnerPart,
-    kCmdAttachComponents,
-    kCmdCartoonEffects,
-    kCmdChangeDrawingState,
-    kCmdNegativeSketch,
-    kCmdFitOutline,
-    kCmdToggleToolbar,
-    kCmdToggleStatusBar,
+    kCmdRotateZoom,      kCmdTranslate,
+    kCmdWireframe,       kCmdSolid,
+    kCmdSketch,          kCmdBend,
+    kCmdLocalRotate,     kCmdSkeleton,
+    kCmdScaling,         kCmdGuideLines,
+    kCmdReferenceImage,  kCmdGroupSelection,
+    kCmdFastEvaluation,  kCmdSketchLine,
+    kCmdSketchInnerPart, kCmdAttachComponents,
+    kCmdCartoonEffects,  kCmdChangeDrawingState,
+    kCmdNegativeSketch,  kCmdFitOutline,
+    kCmdToggleToolbar,   kCmdToggleStatusBar,
 };
 
 // Commands reached only through accelerators.

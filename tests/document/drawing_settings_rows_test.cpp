@@ -47,7 +47,8 @@ TEST(DrawingSettingsRowsTest, RowsEditTheDialogsValuesWithinTheirRanges) {
   EXPECT_EQ(rows.CommitItem(viewScale, std::string("-2")).Warning,
             "Please enter a number between 2.2250738585072e-308 and 1.79769313486232e+308.");
   InspectorItem& opacity = *rows.Items()[4];
-  EXPECT_EQ(rows.CommitItem(opacity, std::string("101")).Warning, "Please enter an integer between 0 and 100.");
+  EXPECT_EQ(rows.CommitItem(opacity, std::string("101")).Warning,
+            "Please enter an integer between 0 and 100.");
   EXPECT_TRUE(rows.CommitItem(opacity, std::string("0")).Changed);
   EXPECT_EQ(values.ReferenceOpacity, 0);
   EXPECT_TRUE(rows.CommitItem(*rows.Items()[1]->Children()[2], std::uint32_t{0x123456}).Changed);

@@ -106,7 +106,8 @@ SharedGlObjects::PictureTexture TextureOf(const std::shared_ptr<const RgbaPictur
 
 ReferenceTexture BuildReferenceTexture(const RgbaPicture& picture, int maxSide, bool anySide) {
   RgbaPicture fitted = picture;
-  while (fitted.Width > maxSide || fitted.Height > maxSide) fitted = Halved(fitted);
+  while ((fitted.Width > maxSide || fitted.Height > maxSide) && (fitted.Width > 1 || fitted.Height > 1))
+    fitted = Halved(fitted);
 
   ReferenceTexture texture;
   texture.Width = anySide ? fitted.Width : PowerOfTwoAtLeast(fitted.Width);

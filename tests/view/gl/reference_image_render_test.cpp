@@ -82,6 +82,21 @@ TEST_F(ReferenceImageRenderTest, AnObjectHidesThePictureWhereItLies) {
   EXPECT_TRUE(Near(surface.Pixel(180, 100), kGreen));
 }
 
+// Each pass of the transparent style starts on the picture, so it shows
+// beside the object as in any frame.
+TEST_F(ReferenceImageRenderTest, TheTransparentStyleKeepsThePictureBesideTheObject) {
+  if (!surface.HasAccumulationBuffer()) GTEST_SKIP() << "no accumulation channels";
+  testing::AppendObjectWith(scene, {testing::MakeSegment({-1.5, 0, 0}, {1.5, 0, 0}, 0.8, 0.8)});
+  view.OnCommand(kCmdPolygonize);
+  document.Display.ShowSkeleton = false;
+  document.Display.Transparent = true;
+  Paint();
+  EXPECT_TRUE(Near(surface.Pixel(20, 100), kRed));
+  EXPECT_TRUE(Near(surface.Pixel(180, 100), kGreen));
+  EXPECT_TRUE(IsWhite(surface.Pixel(100, 40)));
+  EXPECT_FALSE(Near(surface.Pixel(100, 100), kRed, 30)) << "the object over it";
+}
+
 TEST_F(ReferenceImageRenderTest, ZoomAndPanMoveThePictureAsTheScene) {
   document.Camera.ViewScale = 0.5;  // 5 x 2.5 units: pixels 50 ... 150 across
   Paint();

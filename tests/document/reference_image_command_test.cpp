@@ -23,7 +23,7 @@ class ReferenceImageCommandTest : public ::testing::Test {
         testing::WritePicture(testing::TwoHalvesPicture(8, 4, kRed, kGreen), folder.File("sketch.png")));
   }
 
-  ReferenceImageState& image() { return document.Display.ReferenceImage; }
+  ReferenceImageState& Image() { return document.Display.ReferenceImage; }
   DocumentCommandResult Run(int id) { return RunDocumentCommand(id, scene, document, framework); }
   CommandUiState State(int id) { return DocumentCommandState(id, scene, document).value(); }
 
@@ -44,26 +44,26 @@ TEST_F(ReferenceImageCommandTest, TheChosenPictureIsShownAndTheDisplaySwitchFoll
   EXPECT_EQ(framework.Dialogs[0].Filter,
             "Pictures (*.png;*.jpg;*.jpeg)| *.png;*.jpg;*.jpeg|All Files (*.*)| *.*||");
   EXPECT_TRUE(framework.Messages.empty());
-  ASSERT_NE(image().Picture, nullptr);
-  EXPECT_EQ(image().Picture->Width, 8);
-  EXPECT_EQ(testing::PixelOf(*image().Picture, 7, 3), kGreen);
-  EXPECT_EQ(image().Path, folder.File("sketch.png"));
-  EXPECT_EQ(image().OpacityPercent, 50);
+  ASSERT_NE(Image().Picture, nullptr);
+  EXPECT_EQ(Image().Picture->Width, 8);
+  EXPECT_EQ(testing::PixelOf(*Image().Picture, 7, 3), kGreen);
+  EXPECT_EQ(Image().Path, folder.File("sketch.png"));
+  EXPECT_EQ(Image().OpacityPercent, 50);
   EXPECT_TRUE(State(kCmdReferenceImage).Enabled);
   EXPECT_TRUE(State(kCmdReferenceImage).Checked);
 
   EXPECT_TRUE(Run(kCmdReferenceImage).RedrawAllViews);
-  EXPECT_FALSE(image().Shown);
+  EXPECT_FALSE(Image().Shown);
   EXPECT_FALSE(State(kCmdReferenceImage).Checked);
   EXPECT_TRUE(State(kCmdReferenceImage).Enabled);
   Run(kCmdReferenceImage);
-  EXPECT_TRUE(image().Shown);
+  EXPECT_TRUE(Image().Shown);
 }
 
 TEST_F(ReferenceImageCommandTest, APictureThatCannotBeReadIsToldAndTheOneShownStays) {
   framework.FileAnswers = {folder.File("sketch.png")};
   Run(kCmdLoadReferenceImage);
-  const auto shown = image().Picture;
+  const auto shown = Image().Picture;
   testing::WriteFile(folder.File("broken.jpg"), std::string("\xFF\xD8\xFF\xE0", 4));
 
   struct Case {
@@ -81,8 +81,8 @@ TEST_F(ReferenceImageCommandTest, APictureThatCannotBeReadIsToldAndTheOneShownSt
     framework.FileAnswers = {c.Name};
     Run(kCmdLoadReferenceImage);
     EXPECT_EQ(framework.Messages, std::vector<std::string>{c.Message});
-    EXPECT_EQ(image().Picture, shown) << c.Name;
-    EXPECT_EQ(image().Path, folder.File("sketch.png"));
+    EXPECT_EQ(Image().Picture, shown) << c.Name;
+    EXPECT_EQ(Image().Path, folder.File("sketch.png"));
   }
   framework.Messages.clear();
   framework.FileAnswers = {broken};
@@ -97,16 +97,16 @@ TEST_F(ReferenceImageCommandTest, ACancelledDialogChangesNothing) {
   Run(kCmdLoadReferenceImage);
   EXPECT_EQ(framework.Dialogs.size(), 1u);
   EXPECT_TRUE(framework.Messages.empty());
-  EXPECT_EQ(image().Picture, nullptr);
-  EXPECT_FALSE(image().Shown);
+  EXPECT_EQ(Image().Picture, nullptr);
+  EXPECT_FALSE(Image().Shown);
 }
 
 TEST_F(ReferenceImageCommandTest, RestoringKeepsTheOpacityGiven) {
-  EXPECT_EQ(LoadReferenceImage(folder.File("sketch.png"), 80, image()), std::nullopt);
-  EXPECT_EQ(image().OpacityPercent, 80);
-  EXPECT_TRUE(image().Shown);
-  EXPECT_EQ(LoadReferenceImage(folder.File("gone.png"), 20, image()), "No such file or directory");
-  EXPECT_EQ(image().OpacityPercent, 80);
+  EXPECT_EQ(LoadReferenceImage(folder.File("sketch.png"), 80, Image()), std::nullopt);
+  EXPECT_EQ(Image().OpacityPercent, 80);
+  EXPECT_TRUE(Image().Shown);
+  EXPECT_EQ(LoadReferenceImage(folder.File("gone.png"), 20, Image()), "No such file or directory");
+  EXPECT_EQ(Image().OpacityPercent, 80);
   EXPECT_EQ(ReferenceImageDroppedText("/p/gone.png", "No such file or directory"),
             "Reference image dropped (/p/gone.png: No such file or directory)");
 }

@@ -37,13 +37,13 @@ class ReferenceImageRenderTest : public ::testing::Test {
     view.OnCreate();
     // Twice as wide as high: 10 x 5 units, red on the left, green on the right.
     Show(testing::TwoHalvesPicture(64, 32, kRed, kGreen));
-    image().OpacityPercent = 100;
+    Image().OpacityPercent = 100;
   }
 
-  ReferenceImageState& image() { return document.Display.ReferenceImage; }
+  ReferenceImageState& Image() { return document.Display.ReferenceImage; }
   void Show(RgbaPicture picture) {
-    image().Picture = std::make_shared<const RgbaPicture>(std::move(picture));
-    image().Shown = true;
+    Image().Picture = std::make_shared<const RgbaPicture>(std::move(picture));
+    Image().Shown = true;
   }
 
   Rgb PixelAfterPaint(int x, int y) {
@@ -125,13 +125,13 @@ TEST_F(ReferenceImageRenderTest, TurningTheViewLeavesThePictureFacingTheScreen) 
 }
 
 TEST_F(ReferenceImageRenderTest, OpacityBlendsWithTheBackgroundAndHidingShowsNone) {
-  image().OpacityPercent = 50;
+  Image().OpacityPercent = 50;
   const Rgba halfRed{(220 + 255) / 2, (40 + 255) / 2, (40 + 255) / 2, 255};
   EXPECT_TRUE(Near(PixelAfterPaint(50, 100), halfRed, 4));
-  image().OpacityPercent = 0;
+  Image().OpacityPercent = 0;
   EXPECT_TRUE(IsWhite(PixelAfterPaint(50, 100)));
-  image().OpacityPercent = 100;
-  image().Shown = false;
+  Image().OpacityPercent = 100;
+  Image().Shown = false;
   EXPECT_TRUE(IsWhite(PixelAfterPaint(50, 100)));
 }
 

@@ -46,6 +46,14 @@ bool CFolvenrixApp::OnInit() {
   documents_ = std::make_unique<DocumentManager>(
       scene_, framework_, ParseDocumentTemplate(kDocumentTemplateString), recentFiles_);
   documents_->SetRecentFilesListener([this] { RecentFilesChanged(); });
+  referenceImage_ = std::make_unique<ReferenceImageSettings>(*profile_);
+  documents_->SetKeptSettingsListeners(
+      [this](CFolvenrixDoc& document) {
+        referenceImage_->Restore(document.State().Display.ReferenceImage, framework_);
+      },
+      [this](const CFolvenrixDoc& document) {
+        referenceImage_->Keep(document.State().Display.ReferenceImage);
+      });
 
   const wxSize screen = wxGetDisplaySize();
   pageSetup_ = std::make_unique<wxPageSetupDialogData>();

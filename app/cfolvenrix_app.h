@@ -10,6 +10,7 @@
 #include "app/document_manager.h"
 #include "app/profile.h"
 #include "app/recent_file_list.h"
+#include "app/reference_image_settings.h"
 #include "app/wx_framework.h"
 #include "core/scene.h"
 
@@ -19,10 +20,11 @@ class CMainFrame;
 class SplashWindow;
 
 // The application: owns the program-wide scene, the framework services, the
-// profile with the recent-file list, the documents and the autosave; starts
-// up in the established order (then offers to recover what a program that
-// ended abruptly left) and handles the application commands (New, Open,
-// the recent files, Print Setup, About, Exit).
+// profile with the recent-file list and the kept reference picture, the
+// documents and the autosave; starts up in the established order (then
+// offers to recover what a program that ended abruptly left) and handles the
+// application commands (New, Open, the recent files, Print Setup, About,
+// Exit).
 class CFolvenrixApp : public wxApp, public CommandTarget {
  public:
   CFolvenrixApp();
@@ -56,6 +58,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   WxFramework framework_;
   RecentFileList recentFiles_;
   std::unique_ptr<Profile> profile_;
+  std::unique_ptr<ReferenceImageSettings> referenceImage_;
   std::unique_ptr<DocumentManager> documents_;
   CMainFrame* mainFrame_ = nullptr;
   SplashWindow* splash_ = nullptr;

@@ -34,7 +34,16 @@ bool CFolvenrixDoc::OnSaveDocument(const std::string& path) {
   return SaveDocument(path, scene_, framework_) == SaveOutcome::Saved;
 }
 
+void CFolvenrixDoc::NoteKeptSettings() {
+  const ReferenceImageState& image = state_.Display.ReferenceImage;
+  if (image.Path == keptReferencePath_ && image.OpacityPercent == keptReferenceOpacity_) return;
+  keptReferencePath_ = image.Path;
+  keptReferenceOpacity_ = image.OpacityPercent;
+  manager_.KeptSettingsChanged(*this);
+}
+
 void CFolvenrixDoc::CarryOut(const SessionCommandResult& result) {
+  NoteKeptSettings();
   switch (result.Request) {
     case DocumentRequest::Close:
       // The windows go soon after, the document with the last; unless the

@@ -54,6 +54,11 @@ class CFolvenrixDoc {
   // What a command of one of its windows' sessions asked of the shell.
   void CarryOut(const SessionCommandResult& result);
 
+  // Tells the document manager when the settings kept in the profile for
+  // every document (the reference picture and its opacity) changed in this
+  // document since it last told, so another document's never overwrite them.
+  void NoteKeptSettings();
+
  private:
   Scene& scene_;
   Framework& framework_;
@@ -63,6 +68,8 @@ class CFolvenrixDoc {
   std::string pathName_;
   std::vector<DocumentWindow*> windows_;
   bool closing_ = false;
+  std::string keptReferencePath_;
+  int keptReferenceOpacity_ = -1;
 };
 
 }  // namespace brisel

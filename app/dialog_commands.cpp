@@ -42,6 +42,7 @@ void DialogCommandTarget::EditDrawingItems() {
   DrawingItemsValues values = DrawingItemsDialogValues(scene, state);
   if (!ShowDrawingItemsDialog(&parent_, framework_, values)) return;
   session_.RunAsStep([&] { ApplyDrawingItems(values, scene, state); });
+  document_.NoteKeptSettings();
   document_.UpdateAllViews();
 }
 

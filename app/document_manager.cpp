@@ -24,7 +24,10 @@ DocumentManager::DocumentManager(Scene& scene, WxFramework& framework, DocumentT
 
 CFolvenrixDoc& DocumentManager::CreateDocument() {
   documents_.push_back(std::make_unique<CFolvenrixDoc>(scene_, framework_, *this));
-  return *documents_.back();
+  CFolvenrixDoc& document = *documents_.back();
+  if (restoreSettings_) restoreSettings_(document);
+  document.NoteKeptSettings();
+  return document;
 }
 
 DocumentWindow* DocumentManager::AttachWindow(CFolvenrixDoc& document) {

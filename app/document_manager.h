@@ -41,6 +41,17 @@ class DocumentManager {
   void SetWindowFactory(WindowFactory* factory) { factory_ = factory; }
   // Told whenever the recent-file list changed (menus, profile).
   void SetRecentFilesListener(std::function<void()> listener) { recentFilesChanged_ = std::move(listener); }
+  // The settings the profile keeps for every document: `restore` is given
+  // each new document before its window opens, `keep` a document whose
+  // kept settings changed.
+  void SetKeptSettingsListeners(std::function<void(CFolvenrixDoc&)> restore,
+                                std::function<void(const CFolvenrixDoc&)> keep) {
+    restoreSettings_ = std::move(restore);
+    keepSettings_ = std::move(keep);
+  }
+  void KeptSettingsChanged(const CFolvenrixDoc& document) {
+    if (keepSettings_) keepSettings_(document);
+  }
 
   const DocumentTemplate& Template() const { return template_; }
   const std::vector<std::unique_ptr<CFolvenrixDoc>>& Documents() const { return documents_; }
@@ -111,6 +122,8 @@ class DocumentManager {
   RecentFileList& recentFiles_;
   WindowFactory* factory_ = nullptr;
   std::function<void()> recentFilesChanged_;
+  std::function<void(CFolvenrixDoc&)> restoreSettings_;
+  std::function<void(const CFolvenrixDoc&)> keepSettings_;
   std::vector<std::unique_ptr<CFolvenrixDoc>> documents_;
   SceneHistory history_;
   int untitledCount_ = 0;

@@ -61,4 +61,24 @@ long Profile::ReadInteger(const std::string& key, long fallback) const {
   return config_->Read(wxString::FromUTF8(key), &value, fallback) ? value : fallback;
 }
 
+std::string Profile::ReadText(const std::string& key) const {
+  wxString value;
+  return config_->Read(wxString::FromUTF8(key), &value) ? value.utf8_string() : std::string();
+}
+
+void Profile::WriteText(const std::string& key, const std::string& value) {
+  config_->Write(wxString::FromUTF8(key), wxString::FromUTF8(value));
+  config_->Flush();
+}
+
+void Profile::WriteInteger(const std::string& key, long value) {
+  config_->Write(wxString::FromUTF8(key), value);
+  config_->Flush();
+}
+
+void Profile::DeleteGroup(const std::string& group) {
+  config_->DeleteGroup(wxString::FromUTF8(group));
+  config_->Flush();
+}
+
 }  // namespace brisel

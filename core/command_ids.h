@@ -61,6 +61,8 @@ enum CommandId : int {
   kCmdFitMesh = 32850,
   // Commands the program added later, numbered apart from the established ones.
   kCmdExportMesh = 32900,
+  kCmdLoadReferenceImage = 33161,
+  kCmdReferenceImage = 33162,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

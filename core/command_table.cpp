@@ -47,6 +47,8 @@ constexpr std::array kDocFile{
     MenuItemSpec{kCmdExportObj, "Export Obj ..."},
     MenuItemSpec{kCmdExportMesh, "Export Mesh ..."},
     kSep,
+    MenuItemSpec{kCmdLoadReferenceImage, "Load Reference Image ..."},
+    kSep,
     MenuItemSpec{kCmdPrint, "&Print...\tCtrl+P"},
     MenuItemSpec{kCmdPrintPreview, "Print Pre&view"},
     MenuItemSpec{kCmdPrintSetup, "P&rint Setup..."},
@@ -106,7 +108,7 @@ constexpr std::array kDocSelect{
 constexpr std::array kDocDisplay{
     MenuItemSpec{kCmdWireframe, "&Wireframe"},    MenuItemSpec{kCmdSolid, "&Solid"},
     MenuItemSpec{kCmdSkeleton, "S&keleton"},      kSep,
-    MenuItemSpec{kCmdGuideLines, "&Guide Lines"},
+    MenuItemSpec{kCmdGuideLines, "&Guide Lines"}, MenuItemSpec{kCmdReferenceImage, "&Reference Image"},
 };
 constexpr std::array kDocWindow{
     MenuItemSpec{kCmdNewWindow, "&New Window"},
@@ -204,6 +206,9 @@ constexpr std::array kPrompts{
     PromptEntry{kCmdChangeDrawingState, "Change drawing state\nChange drawing state"},
     PromptEntry{kCmdFitMesh, "Fitting a mesh ..."},
     PromptEntry{kCmdExportMesh, "Export the meshes as glTF binary, STL or PLY\nExport Mesh"},
+    PromptEntry{kCmdLoadReferenceImage,
+                "Load a PNG or JPEG picture to trace behind the scene\nLoad Reference Image"},
+    PromptEntry{kCmdReferenceImage, "Show or hide the reference picture\nReference Image"},
     PromptEntry{kCmdRecentFile, "Open this document"},
     PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
     PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
@@ -232,27 +237,17 @@ constexpr std::array kPrompts{
 };
 
 constexpr std::array kCheckCommands{
-    kCmdRotateZoom,
-    kCmdTranslate,
-    kCmdWireframe,
-    kCmdSolid,
-    kCmdSketch,
-    kCmdBend,
-    kCmdLocalRotate,
-    kCmdSkeleton,
-    kCmdScaling,
-    kCmdGuideLines,
-    kCmdGroupSelection,
-    kCmdFastEvaluation,
-    kCmdSketchLine,
-    kCmdSketchInnerPart,
-    kCmdAttachComponents,
-    kCmdCartoonEffects,
-    kCmdChangeDrawingState,
-    kCmdNegativeSketch,
-    kCmdFitOutline,
-    kCmdToggleToolbar,
-    kCmdToggleStatusBar,
+    kCmdRotateZoom,      kCmdTranslate,
+    kCmdWireframe,       kCmdSolid,
+    kCmdSketch,          kCmdBend,
+    kCmdLocalRotate,     kCmdSkeleton,
+    kCmdScaling,         kCmdGuideLines,
+    kCmdReferenceImage,  kCmdGroupSelection,
+    kCmdFastEvaluation,  kCmdSketchLine,
+    kCmdSketchInnerPart, kCmdAttachComponents,
+    kCmdCartoonEffects,  kCmdChangeDrawingState,
+    kCmdNegativeSketch,  kCmdFitOutline,
+    kCmdToggleToolbar,   kCmdToggleStatusBar,
 };
 
 // Commands reached only through accelerators.

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/matrix.h"
 #include "core/point3d.h"
+#include "core/rgba_picture.h"
 #include "core/scene_records.h"
 #include "core/triangulation_state.h"
 
@@ -56,6 +59,15 @@ struct DrawingItemColors {
   std::uint32_t ConvPoints = 0x00000000;  // the joint spheres at the segment ends
 };
 
+// A picture to trace, drawn behind the scene in the view plane. The picture
+// is shared, so the windows of a document draw one texture of it.
+struct ReferenceImageState {
+  std::string Path;
+  std::shared_ptr<const RgbaPicture> Picture;  // none until one is loaded
+  int OpacityPercent = 50;
+  bool Shown = false;
+};
+
 // What the view shows and whether its display lists are stale.
 struct DisplayState {
   int PolygonMode = kPolygonModeFill;
@@ -79,6 +91,7 @@ struct DisplayState {
   double DepthOffset = 0.0;  // accumulated depth drag, shown by the gauge
   double TransparencyAlpha = 0.5;
   DrawingItemColors ItemColors;
+  ReferenceImageState ReferenceImage;
 };
 
 // Strokes of the bend and cut operations.

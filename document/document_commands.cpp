@@ -4,6 +4,7 @@
 #include "document/file_commands.h"
 #include "document/fit_mesh_command.h"
 #include "document/poly_commands.h"
+#include "document/reference_image_command.h"
 #include "document/skeleton_export_command.h"
 #include "editing/block_shape.h"
 #include "editing/mirror_clone.h"
@@ -103,6 +104,22 @@ constexpr Row kRows[] = {
        c.RedrawAllViews();  // also after a cancelled dialog
      },
      kEnabled},
+    {kCmdLoadReferenceImage,
+     [](Context& c) {
+       LoadReferenceImageCommand(c.Document.Display.ReferenceImage, *c.Dialogs);
+       c.RedrawAllViews();
+     },
+     kEnabled},
+    {kCmdReferenceImage,
+     [](Context& c) {
+       ReferenceImageState& image = c.Document.Display.ReferenceImage;
+       image.Shown = !image.Shown;
+       c.RedrawAllViews();
+     },
+     [](Context& c) {
+       const ReferenceImageState& image = c.Document.Display.ReferenceImage;
+       return CommandUiState{image.Picture != nullptr, image.Shown};
+     }},
     // Its check mark is never set.
     {kCmdFitOutline,
      [](Context& c) {

@@ -1,5 +1,6 @@
 #include "document/drawing_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -41,6 +42,7 @@ DrawingItemsValues DrawingItemsDialogValues(const Scene& scene, const DocumentSt
   values.Colors = ColorsOf(display.ItemColors);
   values.CubeSize = scene.CubeSize;
   values.ViewScale = document.Camera.ViewScale;
+  values.ReferenceOpacity = display.ReferenceImage.OpacityPercent;
   return values;
 }
 
@@ -49,6 +51,7 @@ void ApplyDrawingItems(const DrawingItemsValues& values, Scene& scene, DocumentS
   for (const auto& [flag, shown] : kFlags) display.*shown = values.*flag;
   display.ItemColors = ItemColorsOf(values.Colors);
   document.Selection.AxisSelector = values.Axis % 3;
+  display.ReferenceImage.OpacityPercent = std::clamp(values.ReferenceOpacity, 0, 100);
 
   if (std::isfinite(values.CubeSize) && values.CubeSize > 0.0f) {
     const float bounds = kDrawingItemsBoundsSpan / values.CubeSize;

@@ -24,14 +24,16 @@ struct DrawingItemsValues {
   std::array<std::uint32_t, 4> Colors{0x00668080, 0x000000FF, 0x0000FF00, 0x00000000};
   float CubeSize = 0.5f;
   double ViewScale = 1.0;
+  int ReferenceOpacity = 50;  // percent, 0 ... 100
 };
 
 // What the dialog opens with: the document's flags, axis selector, item
-// colours and view scale, and the scene's cube size.
+// colours, view scale and reference picture opacity, and the scene's cube size.
 DrawingItemsValues DrawingItemsDialogValues(const Scene& scene, const DocumentState& document);
 
 // OK of the dialog: the flags, axis selector (the entry mod 3, keeping the
-// entry's sign), colours and view scale back into the document; the cube
+// entry's sign), colours, view scale and the reference picture's opacity
+// (held to 0 ... 100) back into the document; the cube
 // size with CubeBounds = 15 / size into the scene. Nothing is polygonized
 // again, a new size shows at the next polygonization. A cube size or view
 // scale the polygonizer or camera cannot use (not positive, not finite, or

@@ -22,6 +22,7 @@ void AddDrawingSettingsRows(InspectorRows& rows, DrawingItemsValues& values) {
       InspectorItem::Float("Cubes Size", values.CubeSize, kPositiveFloat.Minimum, kPositiveFloat.Maximum));
   rows.AddItem(InspectorItem::Double("View Scale", values.ViewScale, kPositiveDouble.Minimum,
                                      kPositiveDouble.Maximum));
+  rows.AddItem(InspectorItem::Int("Reference Image Opacity (%)", values.ReferenceOpacity, 0, 100));
 }
 
 }  // namespace brisel

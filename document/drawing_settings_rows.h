@@ -7,7 +7,7 @@ namespace brisel {
 
 // The rows of the Drawing Items settings dialog, in order, bound to
 // `values`: the "Drawing Items" category open, "Colors" closed, then the
-// cube size and the view scale.
+// cube size, the view scale and the reference picture's opacity.
 void AddDrawingSettingsRows(InspectorRows& rows, DrawingItemsValues& values);
 
 }  // namespace brisel

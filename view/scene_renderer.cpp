@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "view/reference_image.h"
 #include "view/scene_overlays.h"
 #include "view/toon_texture.h"
 #include "view/view_picking.h"
@@ -142,7 +143,13 @@ void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, con
   glDisable(GL_CULL_FACE);
   glLineWidth(1.0f);
 
-  DrawScene(scene, document, hasAccumulationBuffer);
+  // Whatever clears the frame puts the reference picture back behind what follows.
+  const auto clear = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawReferenceImage(document.Display.ReferenceImage, view, document.Camera, projection, kPivotDepth,
+                       shared_);
+  };
+  DrawScene(scene, document, hasAccumulationBuffer, clear);
   glPopMatrix();
 }
 
@@ -195,10 +202,11 @@ void SceneRenderer::DestroyDisplayLists() {
   shared_.HighestList = 0;
 }
 
-void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer) {
+void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer,
+                              FunctionRef<void()> clear) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clear();
 
   if (!scene.ObjectList.empty()) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -207,7 +215,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
     SetPolygonMode(document);
     // Without accumulation channels the transparent style cannot be drawn.
     if (document.Display.Transparent && hasAccumulationBuffer) {
-      DrawTransparentPass(scene, document);
+      DrawTransparentPass(scene, document, clear);
     } else {
       DrawOpaquePass(scene, document);
     }
@@ -266,13 +274,16 @@ void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& docu
   if (display.ClipPlane) glDisable(GL_CLIP_PLANE0);
 }
 
-void SceneRenderer::DrawTransparentPass(const Scene& scene, const DocumentState& document) {
+// Each pass starts on the reference picture; the weights of the passes add
+// up to one, so where no object lies the picture shows as in any frame.
+void SceneRenderer::DrawTransparentPass(const Scene& scene, const DocumentState& document,
+                                        FunctionRef<void()> clear) {
   const DisplayState& display = document.Display;
   const float a = static_cast<float>(display.TransparencyAlpha);
   const bool clip = display.ClipPlane;
 
   glClear(GL_ACCUM_BUFFER_BIT);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clear();
   glEnable(GL_LIGHTING);
   if (clip) {
     SetClipPlane(GL_CLIP_PLANE0, 1.0);
@@ -292,7 +303,7 @@ void SceneRenderer::DrawTransparentPass(const Scene& scene, const DocumentState&
 
   // The kept half once more, so it weighs more than the clipped one.
   if (clip) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear();
     glEnable(GL_LIGHTING);
     SetClipPlane(GL_CLIP_PLANE0, 1.0);
     glEnable(GL_CLIP_PLANE0);
@@ -304,7 +315,7 @@ void SceneRenderer::DrawTransparentPass(const Scene& scene, const DocumentState&
   }
 
   glDisable(GL_LIGHTING);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clear();
   if (display.ShowEdgeInList) DrawEdgeInList(scene, document);
   if (display.ShowSkeleton) DrawSkeleton(scene, document);
   if (display.ShowTriangles) DrawTriangles(document);

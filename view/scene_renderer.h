@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document_state.h"
+#include "core/function_ref.h"
 #include "core/scene.h"
 #include "view/shared_gl_objects.h"
 #include "view/texture_font.h"
@@ -41,9 +42,11 @@ class SceneRenderer {
   // scene transform; it stays with the context.
   void SetUpContext();
   void CompileDisplayLists(const Scene& scene);
-  void DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer);
+  // `clear` clears colour and depth and draws the background picture.
+  void DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer,
+                 FunctionRef<void()> clear);
   void DrawOpaquePass(const Scene& scene, const DocumentState& document);
-  void DrawTransparentPass(const Scene& scene, const DocumentState& document);
+  void DrawTransparentPass(const Scene& scene, const DocumentState& document, FunctionRef<void()> clear);
   void DrawCartoonObjects(const Scene& scene, const DocumentState& document);
   void DrawCartoonShaded(const Scene& scene, const DocumentState& document);
   void BuildToonTexture(const Scene& scene);

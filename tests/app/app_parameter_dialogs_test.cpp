@@ -230,7 +230,8 @@ TEST_F(ParameterDialogsTest, DrawingItemsRefuseACubeSizeOfNoneAndApplyWithoutPol
     for (const InspectorItem* item : hand.Items().VisibleRows()) rows.push_back(item->Label());
     EXPECT_EQ(rows, (std::vector<std::string>{"Drawing Items", "Axe", "Transparent", "Axes", "Edge-In-List",
                                               "Skeleton", "Circles", "Conv points", "Objects", "Triangles",
-                                              "Clip plan", "Colors", "Cubes Size", "View Scale"}));
+                                              "Clip plan", "Colors", "Cubes Size", "View Scale",
+                                              "Reference Image Opacity (%)"}));
     hand.Enter("Cubes Size", "-1");
     EXPECT_TRUE(testing::WaitFor([&] { return !messages.empty(); }));
     EXPECT_EQ(messages,
@@ -239,12 +240,18 @@ TEST_F(ParameterDialogsTest, DrawingItemsRefuseACubeSizeOfNoneAndApplyWithoutPol
     EXPECT_NE(hand.Editor(), nullptr);
     hand.Enter("Cubes Size", "0.25");
     hand.Enter("Axe", "5");
+    hand.Enter("Reference Image Opacity (%)", "30");
     hand.Press(wxID_OK);
   });
   EXPECT_EQ(TheScene().CubeSize, 0.25f);
   EXPECT_EQ(TheScene().CubeBounds, 60);
   EXPECT_EQ(state.Selection.AxisSelector, 2);
   EXPECT_EQ(TheScene().CurrentObject->Mesh.Vertices.size(), vertices);
+  // The opacity is kept in the profile for every new document.
+  EXPECT_EQ(state.Display.ReferenceImage.OpacityPercent, 30);
+  const CFolvenrixDoc* another = app->Documents()->NewDocument();
+  ASSERT_NE(another, nullptr);
+  EXPECT_EQ(another->State().Display.ReferenceImage.OpacityPercent, 30);
 
   // One step of the history, which keeps the scene's model: the cube
   // settings come back, what the view draws stays.

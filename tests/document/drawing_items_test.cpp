@@ -16,6 +16,7 @@ TEST(DrawingItemsTest, OpensWithTheDocumentsValues) {
   document.Display.ItemColors.Skeleton = 0x00123456;
   document.Selection.AxisSelector = -2;
   document.Camera.ViewScale = 2.5;
+  document.Display.ReferenceImage.OpacityPercent = 35;
 
   const DrawingItemsValues values = DrawingItemsDialogValues(scene, document);
   EXPECT_TRUE(values.Axes);
@@ -26,6 +27,7 @@ TEST(DrawingItemsTest, OpensWithTheDocumentsValues) {
   EXPECT_EQ(values.Colors, (std::array<std::uint32_t, 4>{0x00668080, 0x000000FF, 0x00123456, 0x00000000}));
   EXPECT_EQ(values.CubeSize, 0.3f);
   EXPECT_EQ(values.ViewScale, 2.5);
+  EXPECT_EQ(values.ReferenceOpacity, 35);
 }
 
 TEST(DrawingItemsTest, OkWritesTheFlagsAndColoursBackToTheRenderersState) {
@@ -135,6 +137,20 @@ TEST(DrawingItemsTest, UnusableViewScaleKeepsTheScale) {
     values.ViewScale = scale;
     ApplyDrawingItems(values, scene, document);
     EXPECT_EQ(document.Camera.ViewScale, 1.0) << "scale " << scale;
+  }
+}
+
+// The dialog's row keeps entries in range; values from elsewhere are held there.
+TEST(DrawingItemsTest, ReferenceOpacityIsHeldToZeroToAHundred) {
+  for (const auto& [entered, kept] :
+       {std::pair{0, 0}, std::pair{75, 75}, std::pair{100, 100}, std::pair{-5, 0}, std::pair{250, 100}}) {
+    Scene scene;
+    DocumentState document;
+    DrawingItemsValues values = DrawingItemsDialogValues(scene, document);
+    EXPECT_EQ(values.ReferenceOpacity, 50);
+    values.ReferenceOpacity = entered;
+    ApplyDrawingItems(values, scene, document);
+    EXPECT_EQ(document.Display.ReferenceImage.OpacityPercent, kept) << entered;
   }
 }
 

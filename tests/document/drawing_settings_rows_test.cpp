@@ -18,13 +18,14 @@ TEST(DrawingSettingsRowsTest, DrawingItemsOpenColorsClosedThenTheSizes) {
   DrawingItemsValues values;
   InspectorItemList rows;
   AddDrawingSettingsRows(rows, values);
-  EXPECT_EQ(Labels(rows.VisibleRows()),
-            (std::vector<std::string>{"Drawing Items", "Axe", "Transparent", "Axes", "Edge-In-List",
-                                      "Skeleton", "Circles", "Conv points", "Objects", "Triangles",
-                                      "Clip plan", "Colors", "Cubes Size", "View Scale"}));
+  EXPECT_EQ(
+      Labels(rows.VisibleRows()),
+      (std::vector<std::string>{"Drawing Items", "Axe", "Transparent", "Axes", "Edge-In-List", "Skeleton",
+                                "Circles", "Conv points", "Objects", "Triangles", "Clip plan", "Colors",
+                                "Cubes Size", "View Scale", "Reference Image Opacity (%)"}));
   InspectorItem& colors = *rows.Items()[1];
   colors.SetExpanded(true);
-  EXPECT_EQ(Labels(rows.VisibleRows()).size(), 18u);
+  EXPECT_EQ(Labels(rows.VisibleRows()).size(), 19u);
   for (const auto& color : colors.Children())
     EXPECT_EQ(color->Kind(), InspectorKind::Color) << color->Label();
   EXPECT_EQ(colors.Children()[3]->Label(), "Conv points");
@@ -45,6 +46,11 @@ TEST(DrawingSettingsRowsTest, RowsEditTheDialogsValuesWithinTheirRanges) {
   EXPECT_EQ(values.CubeSize, 0.25f);
   EXPECT_EQ(rows.CommitItem(viewScale, std::string("-2")).Warning,
             "Please enter a number between 2.2250738585072e-308 and 1.79769313486232e+308.");
+  InspectorItem& opacity = *rows.Items()[4];
+  EXPECT_EQ(rows.CommitItem(opacity, std::string("101")).Warning,
+            "Please enter an integer between 0 and 100.");
+  EXPECT_TRUE(rows.CommitItem(opacity, std::string("0")).Changed);
+  EXPECT_EQ(values.ReferenceOpacity, 0);
   EXPECT_TRUE(rows.CommitItem(*rows.Items()[1]->Children()[2], std::uint32_t{0x123456}).Changed);
   EXPECT_EQ(values.Colors[2], 0x123456u);
 }

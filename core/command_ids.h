@@ -59,6 +59,8 @@ enum CommandId : int {
   kCmdNegativeSketch = 32847,
   kCmdFitOutline = 32849,
   kCmdFitMesh = 32850,
+  // Commands added beyond the established ones, numbered apart from them.
+  kCmdKeysAndMouse = 32900,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

@@ -48,7 +48,8 @@ void CFolvenrixView::OnSize(int width, int height) {
 void CFolvenrixView::OnPaint() {
   if (!created_) return;
   surface_.MakeCurrent();
-  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer(),
+                         mode_ == ModeSkeleton);
   surface_.SwapBuffers();
   surface_.ReleaseCurrent();
 }
@@ -56,7 +57,8 @@ void CFolvenrixView::OnPaint() {
 void CFolvenrixView::DrawForCapture(FunctionRef<void()> read) {
   if (!created_) return;
   surface_.MakeCurrent();
-  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer(),
+                         mode_ == ModeSkeleton);
   read();
   surface_.ReleaseCurrent();
 }

@@ -90,7 +90,8 @@ void SceneRenderer::Initialize(ViewCamera& view) {
 }
 
 void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
-                                const ProjectionSetup& projection, bool hasAccumulationBuffer) {
+                                const ProjectionSetup& projection, bool hasAccumulationBuffer,
+                                bool markSelection) {
   // Set again every frame, so views sharing one context keep their own.
   ApplyProjection(projection);
 
@@ -142,7 +143,7 @@ void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, con
   glDisable(GL_CULL_FACE);
   glLineWidth(1.0f);
 
-  DrawScene(scene, document, hasAccumulationBuffer);
+  DrawScene(scene, document, hasAccumulationBuffer, markSelection);
   glPopMatrix();
 }
 
@@ -195,7 +196,8 @@ void SceneRenderer::DestroyDisplayLists() {
   shared_.HighestList = 0;
 }
 
-void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer) {
+void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer,
+                              bool markSelection) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -209,7 +211,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
     if (document.Display.Transparent && hasAccumulationBuffer) {
       DrawTransparentPass(scene, document);
     } else {
-      DrawOpaquePass(scene, document);
+      DrawOpaquePass(scene, document, markSelection);
     }
     glPopMatrix();
   }
@@ -241,7 +243,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
   glFlush();
 }
 
-void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& document) {
+void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& document, bool markSelection) {
   const DisplayState& display = document.Display;
   if (display.ClipPlane) {
     SetClipPlane(GL_CLIP_PLANE0, 1.0);  // keeps x >= 0 of the model, overlays included
@@ -256,6 +258,8 @@ void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& docu
     }
   }
   glDisable(GL_LIGHTING);
+  // Before the overlays, so only the surfaces can hide what it marks.
+  if (markSelection) DrawSelectionHighlight(scene, document);
   if (display.ShowEdgeInList) DrawEdgeInList(scene, document);
   if (display.ShowGroupFrames) DrawGroupFrames(scene, document);
   if (display.ShowSkeleton) DrawSkeleton(scene, document);

@@ -204,6 +204,14 @@ void ProcessEvents() {
   }
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+  for (int round = 0; round < 400 && !condition(); ++round) {
+    ProcessEvents();
+    if (!condition()) wxMilliSleep(5);
+  }
+  return condition();
+}
+
 CChildFrame* FreshDocumentWindow(CFolvenrixApp& app) {
   app.Documents()->CloseAllDocuments();
   ProcessEvents();

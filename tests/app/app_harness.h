@@ -45,6 +45,9 @@ std::filesystem::path ApplicationStateHome();
 // Runs what the event loop would: toolkit events, queued calls, idle work
 // (deferred window destruction among it).
 void ProcessEvents();
+// Runs the event loop until the condition holds or a few seconds have gone;
+// false when it never held.
+bool WaitFor(const std::function<bool()>& condition);
 
 // The application with exactly one new, empty document window, whatever
 // earlier tests left open.

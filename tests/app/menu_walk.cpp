@@ -15,15 +15,6 @@
 namespace brisel::testing {
 namespace {
 
-// Runs the event loop until the condition holds; false when it never does.
-bool WaitFor(const std::function<bool()>& condition) {
-  for (int round = 0; round < 400 && !condition(); ++round) {
-    ProcessEvents();
-    if (!condition()) wxMilliSleep(5);
-  }
-  return condition();
-}
-
 // The menu that opened and the item highlighted last, as told to the frame
 // or to any window it lies in (a document window's menu events may reach
 // the main window instead).

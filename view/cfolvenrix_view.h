@@ -50,6 +50,8 @@ class CFolvenrixView {
   // the window shows. Nothing before OnCreate.
   void DrawForCapture(FunctionRef<void()> read);
 
+  // Mouse events run the rows of MouseRows that act in the mode, around
+  // the bookkeeping every gesture needs (last positions, drag anchors).
   void OnLeftDown(int x, int y, InputFlags flags);
   void OnLeftUp(int x, int y, InputFlags flags);
   void OnRightDown(int x, int y, InputFlags flags);
@@ -57,7 +59,8 @@ class CFolvenrixView {
   // The button states are the event's own.
   void OnMouseMove(int x, int y, InputFlags flags, bool leftDown, bool rightDown);
   void OnMouseWheel(int delta, int x, int y, InputFlags flags);
-  // A character message; upper and lower case are different keys.
+  // A character message; upper and lower case are different keys. Runs the
+  // key's row of KeyRows, if any, and redraws.
   void OnChar(int key);
 
   // The keys and mouse gestures the view dispatches through, with what

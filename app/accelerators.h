@@ -4,7 +4,7 @@
 
 namespace brisel {
 
-// Accelerator table 128 of the main window.
+// Accelerator table 128 of the main window, from the table of core.
 wxAcceleratorTable MainAccelerators();
 
 }  // namespace brisel

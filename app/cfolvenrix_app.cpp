@@ -148,6 +148,7 @@ std::span<const CommandRow<CFolvenrixApp>> CFolvenrixApp::CommandRows() {
       {kCmdFileOpen, [](App& a) { a.documents_->OpenWithDialog(); }, kEnabled},
       {kCmdPrintSetup, [](App& a) { a.ShowPrintSetup(); }, kEnabled},
       {kCmdAbout, [](App& a) { a.ShowAbout(); }, kEnabled},
+      {kCmdKeysAndMouse, [](App& a) { a.ShowKeysAndMouse(); }, kEnabled},
       {kCmdExit,
        [](App& a) {
          if (a.mainFrame_ != nullptr) a.mainFrame_->Close();
@@ -175,6 +176,12 @@ std::optional<CommandUiState> CFolvenrixApp::OnUpdateCommand(int id) {
 void CFolvenrixApp::ShowAbout() {
   AboutDialog dialog(mainFrame_);
   dialog.ShowModal();
+}
+
+void CFolvenrixApp::ShowKeysAndMouse() {
+  if (!keysAndMouse_) keysAndMouse_ = new KeysAndMouseDialog(mainFrame_);
+  keysAndMouse_->Show();
+  keysAndMouse_->Raise();
 }
 
 void CFolvenrixApp::ShowPrintSetup() {

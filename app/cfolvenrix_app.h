@@ -2,12 +2,14 @@
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
 #include "app/autosave_timer.h"
 #include "app/command_routing.h"
 #include "app/document_manager.h"
+#include "app/keys_and_mouse_dialog.h"
 #include "app/profile.h"
 #include "app/recent_file_list.h"
 #include "app/reference_image_settings.h"
@@ -23,8 +25,8 @@ class SplashWindow;
 // profile with the recent-file list and the kept reference picture, the
 // documents and the autosave; starts up in the established order (then
 // offers to recover what a program that ended abruptly left) and handles the
-// application commands (New, Open, the recent files, Print Setup, About,
-// Exit).
+// application commands (New, Open, the recent files, Print Setup, Keys and
+// Mouse, About, Exit).
 class CFolvenrixApp : public wxApp, public CommandTarget {
  public:
   CFolvenrixApp();
@@ -33,7 +35,8 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   bool OnInit() override;
   int OnExit() override;
 
-  // The application's commands: new, open, recent files, print setup, about, exit.
+  // The application's commands: new, open, recent files, print setup, keys
+  // and mouse, about, exit.
   static std::span<const CommandRow<CFolvenrixApp>> CommandRows();
   bool OnCommand(int id) override;
   std::optional<CommandUiState> OnUpdateCommand(int id) override;
@@ -45,6 +48,8 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   CMainFrame* MainFrame() { return mainFrame_; }
   // The printer, paper and margins chosen last, by Print Setup or a print dialog.
   wxPageSetupDialogData& PageSetup() { return *pageSetup_; }
+  // The Keys and Mouse window once it has been asked for; null before.
+  KeysAndMouseDialog* KeysAndMouseWindow() { return keysAndMouse_; }
 
  private:
   bool ShowSplash();
@@ -52,6 +57,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   void StartAutosave();
   void RecentFilesChanged();
   void ShowAbout();
+  void ShowKeysAndMouse();
   void ShowPrintSetup();
 
   Scene scene_;
@@ -62,6 +68,7 @@ class CFolvenrixApp : public wxApp, public CommandTarget {
   std::unique_ptr<DocumentManager> documents_;
   CMainFrame* mainFrame_ = nullptr;
   SplashWindow* splash_ = nullptr;
+  wxWeakRef<KeysAndMouseDialog> keysAndMouse_;  // a child of the main window
   std::unique_ptr<wxPageSetupDialogData>
       pageSetup_;                            // made once the toolkit runs; every window prints with it
   std::unique_ptr<AutosaveTimer> autosave_;  // goes first: the framework calls it

@@ -5,18 +5,28 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <iterator>
+
 #include "app/accelerators.h"
 #include "app/app_strings.h"
 #include "app/child_frame.h"
 #include "app/menu_builder.h"
+#include "app/model_drop_target.h"
 #include "app/toolbar_builder.h"
 #include "core/command_table.h"
+#include "view/cfolvenrix_view.h"
 
 namespace brisel {
 namespace {
 
 constexpr int kMainIconSize = 16;
 constexpr int kShapeIconSize = 24;
+
+// The status bar's fields: menu and tool prompts, the view's sketch
+// coordinates, and the active view's mode and selection.
+constexpr int kPromptField = 0;
+constexpr int kStateField = 2;
+constexpr int kStatusWidths[] = {-3, -2, -4};
 
 }  // namespace
 
@@ -48,15 +58,21 @@ bool CMainFrame::Create(const FrameRect& rect) {
   sizer->Add(GetClientWindow(), 1, wxEXPAND);
   SetSizer(sizer);
 
-  // Two halves: menu and tool prompts, then the view's sketch coordinates.
-  if (CreateStatusBar(2) == nullptr) return false;
+  if (CreateStatusBar(static_cast<int>(std::size(kStatusWidths))) == nullptr) return false;
+  SetStatusWidths(static_cast<int>(std::size(kStatusWidths)), kStatusWidths);
+  SetStatusBarPane(kPromptField);
   UpdateRecentFileMenus();
+  // A dropped model opens once the drop is over, so questions and messages
+  // do not hold up the program the file came from.
+  SetDropTarget(new ModelDropTarget(
+      [this](const std::string& path) { CallAfter([this, path] { documents_.OpenDocumentFile(path); }); }));
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUi, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     UpdateTitle();
+    UpdateStateField();
     event.Skip();
   });
   return true;
@@ -175,6 +191,16 @@ void CMainFrame::UpdateTitle() {
   if (title == lastDocumentTitle_) return;
   lastDocumentTitle_ = title;
   SetTitle(title);
+}
+
+void CMainFrame::UpdateStateField() {
+  wxStatusBar* bar = GetStatusBar();
+  if (bar == nullptr) return;
+  CChildFrame* child = ActiveChildFrame();
+  const wxString text = child == nullptr || child->Document().Closing()
+                            ? wxString()
+                            : wxString::FromUTF8(child->View().StateStatusText());
+  if (bar->GetStatusText(kStateField) != text) SetStatusText(text, kStateField);
 }
 
 // Exit and the window's close button: the scene goes with the program, so a

@@ -16,10 +16,10 @@ class CChildFrame;
 
 // The main window: menu 128 while no document window is open, the main
 // toolbar at the top, the shape toolbar at the left, the status bar (menu
-// prompts in the first half, the view's sketch coordinates in the second)
-// and the document windows. Every command and state update of its menus,
-// toolbars and accelerators is routed here: the active view, its document,
-// this frame, then the application; a command nobody handles is greyed.
+// prompts, the view's sketch coordinates, the active view's mode and
+// selection) and the document windows; a model file dropped on it opens. Every command and state update of
+// its menus, toolbars and accelerators is routed here: the active view, its document, this frame, then the
+// application; a command nobody handles is greyed.
 class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowFactory {
  public:
   CMainFrame(DocumentManager& documents, Scene& scene, Framework& framework, CommandTarget& application,
@@ -51,6 +51,8 @@ class CMainFrame : public wxMDIParentFrame, public CommandTarget, public WindowF
   std::vector<CommandTarget*> Route();
   void ShowToolBars(bool show);
   void UpdateTitle();
+  // The active view's mode, object, selection and mirror axis, after every event.
+  void UpdateStateField();
   void OnMenu(wxCommandEvent& event);
   void OnUpdateUi(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);

@@ -63,6 +63,7 @@ enum CommandId : int {
   kCmdExportMesh = 32900,
   kCmdLoadReferenceImage = 33161,
   kCmdReferenceImage = 33162,
+  kCmdKeysAndMouse = 32901,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

@@ -26,7 +26,10 @@ constexpr std::array kViewMenu{
     MenuItemSpec{kCmdToggleToolbar, "&Toolbar"},
     MenuItemSpec{kCmdToggleStatusBar, "&Status Bar"},
 };
-constexpr std::array kMainHelp{MenuItemSpec{kCmdAbout, "&About Folvenrix..."}};
+constexpr std::array kMainHelp{
+    MenuItemSpec{kCmdKeysAndMouse, "&Keys and Mouse ..."},
+    MenuItemSpec{kCmdAbout, "&About Folvenrix..."},
+};
 
 constexpr std::array kMainMenus{
     MenuSpec{"&File", kMainFile},
@@ -116,7 +119,10 @@ constexpr std::array kDocWindow{
     MenuItemSpec{kCmdTile, "&Tile"},
     MenuItemSpec{kCmdArrangeIcons, "&Arrange Icons"},
 };
-constexpr std::array kDocHelp{MenuItemSpec{kCmdAbout, "&About Brisel..."}};
+constexpr std::array kDocHelp{
+    MenuItemSpec{kCmdKeysAndMouse, "&Keys and Mouse ..."},
+    MenuItemSpec{kCmdAbout, "&About Brisel..."},
+};
 
 constexpr std::array kDocMenus{
     MenuSpec{"&File", kDocFile},        MenuSpec{"&Edit", kDocEdit},
@@ -209,6 +215,7 @@ constexpr std::array kPrompts{
     PromptEntry{kCmdLoadReferenceImage,
                 "Load a PNG or JPEG picture to trace behind the scene\nLoad Reference Image"},
     PromptEntry{kCmdReferenceImage, "Show or hide the reference picture\nReference Image"},
+    PromptEntry{kCmdKeysAndMouse, "List every key, mouse action and mode of the view\nKeys and Mouse"},
     PromptEntry{kCmdRecentFile, "Open this document"},
     PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
     PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
@@ -318,6 +325,15 @@ bool IsTableCommand(int id) {
   if (id == kSeparator) return false;
   return IsRecentFileCommand(id) || InMenus(kDocMenus, id) || InMenus(kMainMenus, id) ||
          Contains(kMainTools, id) || Contains(kShapeTools, id) || Contains(kAcceleratorOnly, id);
+}
+
+std::string MenuPathOf(int id) {
+  for (const std::span<const MenuSpec> menus : {DocumentMenus(), MainFrameMenus()})
+    for (const MenuSpec& menu : menus)
+      for (const MenuItemSpec& item : menu.Items)
+        if (item.Id == id && id != kSeparator)
+          return ReadableText(menu.Title) + " > " + ReadableText(item.Text);
+  return {};
 }
 
 std::optional<int> FindCommandByName(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace brisel {
@@ -55,6 +56,10 @@ constexpr int CommandOfToolkitId(int toolkitId) { return toolkitId + kToolkitIdO
 // Whether an id belongs to the program's command table (menus, toolbars,
 // accelerators, recent files); only these are routed and state-updated.
 bool IsTableCommand(int id);
+
+// Where a command sits in the menus, as a person reads it: "Transform >
+// Rotate and Zoom" (a document window's menus first); empty when in none.
+std::string MenuPathOf(int id);
 
 // The command a name stands for, as a person reads it off the menus and tool
 // tips: "&Polygonize" is "Polygonize", the tool tip " Mirror" is "Mirror";

@@ -23,12 +23,6 @@ struct CopyPlacement {
   }
 };
 
-int MirroredCoordinate(int axisSelector) {
-  if (axisSelector == 1) return 0;
-  if (axisSelector == 2) return 1;
-  return 2;
-}
-
 // Advances the object's counter past ids already in use, so that a stale
 // counter (a loaded model) never hands out an id twice.
 int TakeFreshJointId(ModelObject& object) {
@@ -117,6 +111,12 @@ void CopySelectedGroup(Scene& scene, const SelectionState& selection, const Copy
 }
 
 }  // namespace
+
+int MirroredCoordinate(int axisSelector) {
+  if (axisSelector == 1) return 0;
+  if (axisSelector == 2) return 1;
+  return 2;
+}
 
 void MirrorGroup(Scene& scene, const SelectionState& selection) {
   CopySelectedGroup(scene, selection, CopyPlacement{MirroredCoordinate(selection.AxisSelector)});

@@ -24,6 +24,8 @@ namespace brisel {
 // Nothing happens without a current object, with group selection off or
 // when the selected group does not exist. Nothing is polygonized.
 void MirrorGroup(Scene& scene, const SelectionState& selection);
+// The coordinate Mirror negates: 0 (x) for AxisSelector 1, 1 (y) for 2, else 2 (z).
+int MirroredCoordinate(int axisSelector);
 void CloneGroup(Scene& scene, const SelectionState& selection);
 
 }  // namespace brisel

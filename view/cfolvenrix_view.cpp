@@ -3,10 +3,8 @@
 #include "editing/attachment.h"
 #include "editing/bend.h"
 #include "editing/cut.h"
-#include "editing/group_drag.h"
 #include "editing/merge.h"
 #include "implicit/polygonization_driver.h"
-#include "sketch/group_frame.h"
 #include "sketch/skeleton_inflation.h"
 #include "view/object_selection.h"
 #include "view/scene_renderer.h"
@@ -16,34 +14,8 @@
 namespace brisel {
 namespace {
 
-// Keys that flip a display switch.
-struct DisplayKey {
-  int Key;
-  bool DisplayState::*Flag;
-};
-
-constexpr DisplayKey kDisplayKeys[] = {
-    {'A', &DisplayState::Transparent},     {'C', &DisplayState::ShowCircles},
-    {'H', &DisplayState::CartoonOutline},  {'O', &DisplayState::ShowObjects},
-    {'P', &DisplayState::ClipPlane},       {'S', &DisplayState::ShowEdgeInList},
-    {'T', &DisplayState::FillTriangles},   {'V', &DisplayState::ShowVoronoiPoints},
-    {'Y', &DisplayState::CartoonShading},  {'Z', &DisplayState::ShowAxes},
-    {'p', &DisplayState::ShowGroupFrames}, {'t', &DisplayState::ShowTriangles},
-};
-
 // The state of a check item, always enabled.
 CommandUiState Checked(bool on) { return {true, on}; }
-
-// Bend strokes are sampled finely, cut strokes coarsely (view units).
-constexpr double kBendSampleStep = 0.1;
-constexpr double kCutSampleStep = 0.5;
-
-// Where the last right drag in Skeleton mode was: one position for every
-// view of the process, never reset.
-SpinDragState& ProcessSpinDrag() {
-  static SpinDragState spin;
-  return spin;
-}
 
 }  // namespace
 
@@ -76,7 +48,8 @@ void CFolvenrixView::OnSize(int width, int height) {
 void CFolvenrixView::OnPaint() {
   if (!created_) return;
   surface_.MakeCurrent();
-  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer(),
+                         mode_ == ModeSkeleton);
   surface_.SwapBuffers();
   surface_.ReleaseCurrent();
 }
@@ -84,7 +57,8 @@ void CFolvenrixView::OnPaint() {
 void CFolvenrixView::DrawForCapture(FunctionRef<void()> read) {
   if (!created_) return;
   surface_.MakeCurrent();
-  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
+  renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer(),
+                         mode_ == ModeSkeleton);
   read();
   surface_.ReleaseCurrent();
 }
@@ -111,16 +85,13 @@ PickMatrices CFolvenrixView::CurrentPickMatrices() {
 
 void CFolvenrixView::OnLeftDown(int x, int y, InputFlags flags) {
   if (!HasClientArea()) return;
-  if (document_.Sketch.AttachComponents && mode_ == ModeSketch) {
-    const std::optional<std::string> title =
-        PickAttachmentOnPress(scene_, document_, CurrentPickMatrices(), x, y);
-    if (title && mainTitleListener_) mainTitleListener_(*title);
-  }
+  DispatchMouse(MouseRows(), *this, MouseGesture::LeftPress, mode_, MouseInput{x, y, flags, true, false, 0});
   if (document_.Display.SurfaceShown) {
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
   }
   if (mode_ == ModeSkeleton) {
+    // The anchor of the drag; a Shift drag shows how far it went in depth.
     strokeTracker_.LastWorldPoint = ViewUnits(camera_.Metrics, x, y);
     if (flags.Shift) {
       document_.Display.DepthGaugeShown = true;
@@ -151,63 +122,23 @@ void CFolvenrixView::AddEditSample(std::vector<Point3D>& stroke, double minStep,
 
 void CFolvenrixView::OnMouseMove(int x, int y, InputFlags flags, bool leftDown, bool rightDown) {
   if (!HasClientArea()) return;
-  EditStrokeState& edit = document_.Edit;
+  const MouseInput input{x, y, flags, leftDown, rightDown, 0};
+  if (leftDown) DispatchMouse(MouseRows(), *this, MouseGesture::LeftDrag, mode_, input);
+  if (rightDown) DispatchMouse(MouseRows(), *this, MouseGesture::RightDrag, mode_, input);
   if (document_.Display.SurfaceShown) {
-    if (mode_ == ModeRotateZoom && leftDown)
-      RotateDrag(camera_, document_.Camera, scene_.CurrentObject, x, y);
-    if (mode_ == ModeTranslate) {
-      if (leftDown) TranslateDrag(camera_, document_.Camera, scene_.CurrentObject, x, y);
-      if (rightDown) DepthDrag(camera_, document_.Camera, y);
-    }
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
     Redraw();
   } else if (mode_ == ModeSketch) {
-    if (leftDown && AddStrokeSample(strokeTracker_, document_, x, y)) Redraw();
     const Point3D c = SketchPlanePoint(camera_.Metrics, x, y, document_.Camera.ViewScale);
     statusText_ = SketchStatusText(c.x, c.y);
-  } else if (mode_ == ModeBend && leftDown) {
-    AddEditSample(edit.FirstBendStroke ? edit.BendSourceStroke : edit.BendTargetStroke, kBendSampleStep, x,
-                  y);
-  } else if (mode_ == ModeCut && leftDown) {
-    AddEditSample(edit.CutStroke, kCutSampleStep, x, y);
-  }
-
-  // Skeleton drags work whether or not the surface is shown.
-  if (mode_ != ModeSkeleton) return;
-  if (leftDown) {
-    RefreshViewRotation();
-    SkeletonDrag(scene_, document_.Selection, document_.Camera, document_.Display,
-                 strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
-    Redraw();
-  } else if (rightDown) {
-    if (SkeletonSpin(scene_, document_.Selection, ProcessSpinDrag(), x, y, flags.Ctrl, flags.Shift)) {
-      camera_.LastMouseX = x;
-      camera_.LastMouseY = y;
-    }
-    Redraw();
   }
 }
 
 void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
   if (!HasClientArea()) return;
-  if (flags.Ctrl) {
-    PickOnRelease(x, y);
-  } else if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
-    FinishStroke(strokeTracker_, scene_, document_, notices_, progress_, x, y);
-    // A finished outline ends in a polygonization, which shows the surface.
-    if (document_.Display.SurfaceShown) ShowPolygonizedSurface();
-    Redraw();
-  } else if (mode_ == ModeBend) {
-    CompleteBend(x, y);
-  } else if (mode_ == ModeCut) {
-    CompleteCut(x, y);
-  } else if (mode_ == ModeSkeleton) {
-    RefreshViewRotation();
-    SkeletonRelease(scene_, document_.Selection, document_.Camera, document_.Display,
-                    strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
-    Redraw();
-  }
+  DispatchMouse(MouseRows(), *this, MouseGesture::LeftRelease, mode_,
+                MouseInput{x, y, flags, false, false, 0});
 }
 
 void CFolvenrixView::PickOnRelease(int x, int y) {
@@ -235,12 +166,15 @@ void CFolvenrixView::CompleteCut(int x, int y) {
   Redraw();
 }
 
-void CFolvenrixView::OnMouseWheel(int delta, int /*x*/, int /*y*/, InputFlags /*flags*/) {
-  ZoomStep(document_.Camera, delta);
-  Redraw();
+void CFolvenrixView::OnMouseWheel(int delta, int x, int y, InputFlags flags) {
+  DispatchMouse(MouseRows(), *this, MouseGesture::Wheel, mode_, MouseInput{x, y, flags, false, false, delta});
 }
 
 std::string CFolvenrixView::StatusText() const { return statusText_; }
+
+std::string CFolvenrixView::StateStatusText() const {
+  return ViewStateStatusText(mode_, scene_, document_.Selection);
+}
 
 void CFolvenrixView::ShowPolygonizedSurface() {
   if (mode_ != ModeSkeleton) mode_ = ModeRotateZoom;
@@ -272,52 +206,8 @@ void CFolvenrixView::ToggleAndRedraw(bool& flag) {
 }
 
 void CFolvenrixView::OnChar(int key) {
-  HandleKey(key);
+  if (const KeyRow<CFolvenrixView>* row = FindKeyRow(KeyRows(), key)) row->Run(*this, key);
   Redraw();
-}
-
-void CFolvenrixView::HandleKey(int key) {
-  switch (key) {
-    case ' ':
-      ResetCamera(camera_, document_.Camera);
-      return;
-    case ',':
-      StepSkeletalPoint(scene_, document_.Selection, -1);
-      return;
-    case '.':
-      StepSkeletalPoint(scene_, document_.Selection, +1);
-      return;
-    case '[':
-      SelectPreviousObject(scene_);
-      return;
-    case ']':
-      SelectNextObject(scene_);
-      return;
-    case '0':
-      camera_.PerspectiveProjection = !camera_.PerspectiveProjection;
-      return;
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case 'n':
-      ApplyGroupKey(scene_, document_.Selection, static_cast<char>(key));
-      return;
-    case 'a':
-    case 'x':
-    case 'y':
-    case 'z':
-      ApplyPresetView(static_cast<char>(key), camera_, document_.Camera, document_.Selection);
-      return;
-    default:
-      break;
-  }
-  DisplayState& display = document_.Display;
-  for (const DisplayKey& entry : kDisplayKeys) {
-    if (entry.Key == key) display.*entry.Flag = !(display.*entry.Flag);
-  }
 }
 
 std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {

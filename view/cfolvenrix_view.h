@@ -15,18 +15,13 @@
 #include "editing/picking.h"
 #include "sketch/stroke_capture.h"
 #include "view/gl_surface.h"
+#include "view/input_rows.h"
 #include "view/view_camera.h"
 #include "view/view_mode.h"
 
 namespace brisel {
 
 class SceneRenderer;
-
-// Key state of a mouse event.
-struct InputFlags {
-  bool Shift = false;
-  bool Ctrl = false;
-};
 
 // The 3-D view of one document window: camera, interaction mode, input
 // dispatch, the view commands and the drawing. It knows its window only
@@ -55,6 +50,8 @@ class CFolvenrixView {
   // the window shows. Nothing before OnCreate.
   void DrawForCapture(FunctionRef<void()> read);
 
+  // Mouse events run the rows of MouseRows that act in the mode, around
+  // the bookkeeping every gesture needs (last positions, drag anchors).
   void OnLeftDown(int x, int y, InputFlags flags);
   void OnLeftUp(int x, int y, InputFlags flags);
   void OnRightDown(int x, int y, InputFlags flags);
@@ -62,8 +59,14 @@ class CFolvenrixView {
   // The button states are the event's own.
   void OnMouseMove(int x, int y, InputFlags flags, bool leftDown, bool rightDown);
   void OnMouseWheel(int delta, int x, int y, InputFlags flags);
-  // A character message; upper and lower case are different keys.
+  // A character message; upper and lower case are different keys. Runs the
+  // key's row of KeyRows, if any, and redraws.
   void OnChar(int key);
+
+  // The keys and mouse gestures the view dispatches through, with what
+  // each does; the keys window lists them.
+  static std::span<const KeyRow<CFolvenrixView>> KeyRows();
+  static std::span<const MouseRow<CFolvenrixView>> MouseRows();
 
   // The view's commands: modes, display switches, camera, sketching,
   // polygonizing and stepping through objects and joints.
@@ -75,6 +78,9 @@ class CFolvenrixView {
 
   // Sketch coordinates under the cursor ("x: 1.234 y: -2.500").
   std::string StatusText() const;
+  // Mode, current object, selected group or joint and the coordinate
+  // Mirror reflects ("Skeleton | Object 1 of 2 | Group 2 of 3 | Mirror: y").
+  std::string StateStatusText() const;
 
   // Told the main window's new title when a press in Sketch mode picks the
   // point to attach the next component at ("Hit point : (x, y, z)").
@@ -110,7 +116,8 @@ class CFolvenrixView {
   // The view's part of a polygonization: back to rotating unless the skeleton is edited.
   void ShowPolygonizedSurface();
   void ToggleAndRedraw(bool& flag);
-  void HandleKey(int key);
+  template <bool DisplayState::*Flag>
+  static void ToggleDisplayKey(CFolvenrixView& view, int key);
   void Redraw();
 
   Scene& scene_;

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cmath>
 #include <numbers>
 
 namespace brisel {
@@ -180,6 +181,45 @@ void DrawSkeleton(const Scene& scene, const DocumentState& document) {
         DrawSphereAt(document, q.x, q.y, 0.075);
       }
     }
+  }
+  glPopAttrib();
+}
+
+void DrawSelectionHighlight(const Scene& scene, const DocumentState& document) {
+  const ModelObject* object = scene.CurrentObject;
+  if (object == nullptr) return;
+  const SelectionState& selection = document.Selection;
+  glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
+  glDisable(GL_LIGHTING);
+  glColor4fv(kSelectionHighlightColor.data());
+  glLineWidth(4.0f);
+  if (selection.GroupSelection) {
+    if (selection.SelectedGroup >= 0 &&
+        static_cast<std::size_t>(selection.SelectedGroup) < object->Groups.size()) {
+      glDepthFunc(GL_GREATER);
+      glDepthMask(GL_FALSE);
+      glBegin(GL_LINES);
+      for (int index : object->Groups[static_cast<std::size_t>(selection.SelectedGroup)].SegmentIndices) {
+        if (const SkeletonSegment* segment = FindSegment(*object, index)) {
+          Vertex(segment->PointA);
+          Vertex(segment->PointB);
+        }
+      }
+      glEnd();
+    }
+  } else if (selection.SelectedJoint >= 0 &&
+             static_cast<std::size_t>(selection.SelectedJoint) < object->Joints.size()) {
+    // Around where the joint's sphere is drawn: in the screen plane through the pivot.
+    glDisable(GL_DEPTH_TEST);
+    const Point3D q = Transform(document.Camera.ViewRotation,
+                                object->Joints[static_cast<std::size_t>(selection.SelectedJoint)].Position);
+    constexpr double kRingRadius = 0.25;
+    glBegin(GL_LINE_LOOP);
+    for (int step = 0; step < 24; ++step) {
+      const double theta = step * std::numbers::pi / 12.0;
+      ScreenVertex(document, q.x + kRingRadius * std::cos(theta), q.y + kRingRadius * std::sin(theta));
+    }
+    glEnd();
   }
   glPopAttrib();
 }

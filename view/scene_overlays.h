@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/document_state.h"
@@ -27,6 +28,12 @@ void DrawGroupFrames(const Scene& scene, const DocumentState& document);
 // Segments, orientations, optional radius circles and end spheres of the
 // current object.
 void DrawSkeleton(const Scene& scene, const DocumentState& document);
+// Skeleton mode's mark of the selection on the current object, drawn after
+// the surfaces and before the other overlays: the selected group's segments
+// in the highlight colour wherever a surface hides them (where they show,
+// DrawSkeleton's colours stay), or a ring around the selected joint.
+void DrawSelectionHighlight(const Scene& scene, const DocumentState& document);
+inline constexpr std::array<float, 4> kSelectionHighlightColor{1.0f, 0.55f, 0.0f, 1.0f};
 // The last outline's triangulation, as edges or as translucent triangles.
 void DrawTriangles(const DocumentState& document);
 void DrawVoronoiPoints(const DocumentState& document);

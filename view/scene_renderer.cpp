@@ -91,7 +91,8 @@ void SceneRenderer::Initialize(ViewCamera& view) {
 }
 
 void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
-                                const ProjectionSetup& projection, bool hasAccumulationBuffer) {
+                                const ProjectionSetup& projection, bool hasAccumulationBuffer,
+                                bool markSelection) {
   // Set again every frame, so views sharing one context keep their own.
   ApplyProjection(projection);
 
@@ -149,7 +150,7 @@ void SceneRenderer::RenderFrame(const Scene& scene, DocumentState& document, con
     DrawReferenceImage(document.Display.ReferenceImage, view, document.Camera, projection, kPivotDepth,
                        shared_);
   };
-  DrawScene(scene, document, hasAccumulationBuffer, clear);
+  DrawScene(scene, document, hasAccumulationBuffer, markSelection, clear);
   glPopMatrix();
 }
 
@@ -203,7 +204,7 @@ void SceneRenderer::DestroyDisplayLists() {
 }
 
 void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer,
-                              FunctionRef<void()> clear) {
+                              bool markSelection, FunctionRef<void()> clear) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   clear();
@@ -217,7 +218,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
     if (document.Display.Transparent && hasAccumulationBuffer) {
       DrawTransparentPass(scene, document, clear);
     } else {
-      DrawOpaquePass(scene, document);
+      DrawOpaquePass(scene, document, markSelection);
     }
     glPopMatrix();
   }
@@ -249,7 +250,7 @@ void SceneRenderer::DrawScene(const Scene& scene, const DocumentState& document,
   glFlush();
 }
 
-void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& document) {
+void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& document, bool markSelection) {
   const DisplayState& display = document.Display;
   if (display.ClipPlane) {
     SetClipPlane(GL_CLIP_PLANE0, 1.0);  // keeps x >= 0 of the model, overlays included
@@ -264,6 +265,8 @@ void SceneRenderer::DrawOpaquePass(const Scene& scene, const DocumentState& docu
     }
   }
   glDisable(GL_LIGHTING);
+  // Before the overlays, so only the surfaces can hide what it marks.
+  if (markSelection) DrawSelectionHighlight(scene, document);
   if (display.ShowEdgeInList) DrawEdgeInList(scene, document);
   if (display.ShowGroupFrames) DrawGroupFrames(scene, document);
   if (display.ShowSkeleton) DrawSkeleton(scene, document);

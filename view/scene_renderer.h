@@ -27,9 +27,10 @@ class SceneRenderer {
 
   // One frame: lights, camera, display lists when the document asks for
   // them or the share group's went while the scene still has meshes, then
-  // the scene. The caller swaps the buffers.
+  // the scene, with the selection marked when asked (Skeleton mode; not in
+  // the transparent style, which hides nothing). The caller swaps the buffers.
   void RenderFrame(const Scene& scene, DocumentState& document, const ViewCamera& view,
-                   const ProjectionSetup& projection, bool hasAccumulationBuffer);
+                   const ProjectionSetup& projection, bool hasAccumulationBuffer, bool markSelection);
 
   // Deletes the display list of an object that has gone (its ObjectIndex + 1).
   void DeleteDisplayList(int list);
@@ -44,8 +45,8 @@ class SceneRenderer {
   void CompileDisplayLists(const Scene& scene);
   // `clear` clears colour and depth and draws the background picture.
   void DrawScene(const Scene& scene, const DocumentState& document, bool hasAccumulationBuffer,
-                 FunctionRef<void()> clear);
-  void DrawOpaquePass(const Scene& scene, const DocumentState& document);
+                 bool markSelection, FunctionRef<void()> clear);
+  void DrawOpaquePass(const Scene& scene, const DocumentState& document, bool markSelection);
   void DrawTransparentPass(const Scene& scene, const DocumentState& document, FunctionRef<void()> clear);
   void DrawCartoonObjects(const Scene& scene, const DocumentState& document);
   void DrawCartoonShaded(const Scene& scene, const DocumentState& document);

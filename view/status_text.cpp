@@ -1,8 +1,12 @@
 #include "view/status_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+
+#include "editing/mirror_clone.h"
 
 namespace brisel {
 
@@ -28,6 +32,36 @@ std::string FormatFourDigits(double value) {
 
 std::string SketchStatusText(double x, double y) {
   return "x: " + FormatFourDigits(x) + " y: " + FormatFourDigits(y);
+}
+
+namespace {
+
+// "Group 2 of 3" for index 1 of 3 items; "No group" outside the list.
+std::string PlaceText(const char* what, int index, std::size_t count) {
+  if (index < 0 || static_cast<std::size_t>(index) >= count) return std::string("No ") + what;
+  std::string text = what;
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + " " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+}  // namespace
+
+std::string ViewStateStatusText(ViewMode mode, const Scene& scene, const SelectionState& selection) {
+  std::string text(ModeName(mode));
+  const ModelObject* object = scene.CurrentObject;
+  if (object == nullptr) {
+    text += " | No object";
+  } else {
+    const auto place = std::find_if(scene.ObjectList.begin(), scene.ObjectList.end(),
+                                    [object](const ModelObject& o) { return &o == object; });
+    text += " | " + PlaceText("object", static_cast<int>(std::distance(scene.ObjectList.begin(), place)),
+                              scene.ObjectList.size());
+    text += " | " + (selection.GroupSelection
+                         ? PlaceText("group", selection.SelectedGroup, object->Groups.size())
+                         : PlaceText("joint", selection.SelectedJoint, object->Joints.size()));
+  }
+  constexpr char kAxisNames[] = {'x', 'y', 'z'};
+  return text + " | Mirror: " + kAxisNames[MirroredCoordinate(selection.AxisSelector)];
 }
 
 }  // namespace brisel

@@ -65,6 +65,10 @@ const std::vector<GreyingRule>& GreyingRules() {
       {kCmdProfileEditing, "the current object's selected group has segments", SelectedGroupHasSegments},
       {kCmdXYProfileEditing, "the current object's selected group has segments", SelectedGroupHasSegments},
       {kCmdNewWindow, "a document window is open", HasWindow},
+      {kCmdReferenceImage, "a reference picture is loaded",
+       [](const RuleContext& c) {
+         return HasWindow(c) && c.Window->Document().State().Display.ReferenceImage.Picture != nullptr;
+       }},
   };
   return rules;
 }
@@ -73,7 +77,7 @@ const std::vector<GreyingRule>& GreyingRules() {
 // own commands have a handler.
 bool IsApplicationOrFrameCommand(int id) {
   static const std::vector<int> kCommands{
-      kCmdFileNew, kCmdFileOpen, kCmdPrintSetup,   kCmdAbout,         kCmdExit,
+      kCmdFileNew, kCmdFileOpen, kCmdPrintSetup,   kCmdKeysAndMouse,  kCmdAbout,          kCmdExit,
       kCmdCascade, kCmdTile,     kCmdArrangeIcons, kCmdToggleToolbar, kCmdToggleStatusBar};
   return std::find(kCommands.begin(), kCommands.end(), id) != kCommands.end();
 }

@@ -58,7 +58,7 @@ const std::vector<ExpectedMenu> kExpectedMainMenus{
       {0, ""},
       {57665, "E&xit"}}},
     {"&View", {{59392, "&Toolbar"}, {59393, "&Status Bar"}}},
-    {"&Help", {{57664, "&About Folvenrix..."}}},
+    {"&Help", {{kCmdKeysAndMouse, "&Keys and Mouse ..."}, {57664, "&About Folvenrix..."}}},
 };
 
 const std::vector<ExpectedMenu> kExpectedDocumentMenus{
@@ -129,7 +129,7 @@ const std::vector<ExpectedMenu> kExpectedDocumentMenus{
       {33162, "&Reference Image"}}},
     {"&View", {{59392, "&Toolbar"}, {59393, "&Status Bar"}}},
     {"&Window", {{57648, "&New Window"}, {57650, "&Cascade"}, {57651, "&Tile"}, {57649, "&Arrange Icons"}}},
-    {"&Help", {{57664, "&About Brisel..."}}},
+    {"&Help", {{kCmdKeysAndMouse, "&Keys and Mouse ..."}, {57664, "&About Brisel..."}}},
 };
 
 void ExpectMenuBar(wxMenuBar& menuBar, const std::vector<ExpectedMenu>& expected) {
@@ -180,7 +180,8 @@ TEST_F(AppWindowTest, MainWindowFollowsTheScreenRuleAndCarriesTheTitle) {
   EXPECT_EQ((FrameRect{actual.x, actual.y, actual.width, actual.height}), rect);
   EXPECT_EQ(frame->GetTitle().utf8_string(), "Brisel 1.0 - " + child->Document().Title());
   ASSERT_NE(frame->GetStatusBar(), nullptr);
-  EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
+  // Prompts, sketch coordinates, then the view's mode and selection.
+  EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 3);
 }
 
 TEST_F(AppWindowTest, MenusHoldEveryItemWithItsTextAndId) {

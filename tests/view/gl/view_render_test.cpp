@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "support/gesture_paths.h"
@@ -7,6 +8,7 @@
 #include "support/recording_framework.h"
 #include "tests/view/gl/glx_surface.h"
 #include "view/cfolvenrix_view.h"
+#include "view/scene_overlays.h"
 
 namespace brisel {
 namespace {
@@ -50,6 +52,12 @@ class ViewRenderTest : public ::testing::Test {
 
   static bool IsWhite(const Rgb& p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
   static bool IsRed(const Rgb& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+  static bool IsHighlight(const Rgb& p) {
+    const auto& c = kSelectionHighlightColor;
+    for (std::size_t i = 0; i < 3; ++i)
+      if (std::abs(p[i] - static_cast<int>(c[i] * 255.0f)) > 30) return false;
+    return true;
+  }
 
   testing::GlxSurface surface{kSide, kSide};
   Scene scene;
@@ -141,6 +149,45 @@ TEST_F(ViewRenderTest, SketchOutlineAndSkeletonTakeTheDocumentsItemColours) {
   Paint();
   EXPECT_GT(Count(isMagenta), 40);
   EXPECT_EQ(Count(isBlue), 0);
+}
+
+TEST_F(ViewRenderTest, SkeletonModeShowsTheSelectedGroupThroughTheSurface) {
+  PolygonizedCapsule(kBlue);
+  Paint();
+  EXPECT_EQ(Count(IsHighlight), 0);  // the skeleton lies inside the surface
+  view.OnCommand(kCmdSkeleton);
+  Paint();
+  EXPECT_GT(Count(IsHighlight), 100);  // about 3 units of a 4-pixel line, 20 pixels a unit
+  EXPECT_TRUE(IsHighlight(surface.Pixel(100, 100)));
+
+  // Where nothing hides the segments, the skeleton's own colours stay.
+  document.Display.ShowObjects = false;
+  Paint();
+  EXPECT_EQ(Count(IsHighlight), 0);
+  // Another group selected: none of the capsule's segments is marked.
+  document.Display.ShowObjects = true;
+  document.Selection.SelectedGroup = 1;
+  Paint();
+  EXPECT_EQ(Count(IsHighlight), 0);
+}
+
+TEST_F(ViewRenderTest, SkeletonModeRingsTheSelectedJoint) {
+  ModelObject& object = PolygonizedCapsule(kBlue);
+  object.Joints.push_back(ConvPoint{0, 0, {1.5, 0, 0}, 0.8});
+  document.Selection.GroupSelection = false;
+  view.OnCommand(kCmdSkeleton);
+  Paint();
+  // A ring of radius 5 pixels around (130, 100), drawn over the surface.
+  int ring = 0;
+  for (int y = 92; y <= 108; ++y) {
+    for (int x = 122; x <= 138; ++x) ring += IsHighlight(surface.Pixel(x, y)) ? 1 : 0;
+  }
+  EXPECT_GT(ring, 20);
+  EXPECT_FALSE(IsHighlight(surface.Pixel(130, 100)));  // a ring, not a disc
+  EXPECT_EQ(Count(IsHighlight), ring);
+  view.OnCommand(kCmdRotateZoom);
+  Paint();
+  EXPECT_EQ(Count(IsHighlight), 0);
 }
 
 TEST_F(ViewRenderTest, OverlaysNeedAnObject) {

@@ -7,6 +7,7 @@
 //   dense/MODEL/SIZE/FIELD/threads:N       the dense lattice of the mesh's bounding box
 //   example/MODEL/SIZE/FIELD               every object, as File Open polygonizes them
 //   parts/LAYOUT/PIECES/ENGINE             an object in pieces apart, or joined (later walks)
+//   live_drag/MODEL                        a group dragged, its object polygonized at every step
 //
 // Each reports the field evaluations of one run, evaluations per second and
 // segment-sample pairs per second; --benchmark_format=json gives a file to
@@ -26,6 +27,7 @@
 
 #include "bench/example_meshes.h"
 #include "bench/generated_model.h"
+#include "bench/live_drag.h"
 #include "bench/parts_apart.h"
 #include "bench/polygonize_cases.h"
 #include "bench/polygonize_table.h"
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
   Register("dense", Dense, true);
   RegisterExampleMeshBenchmarks();
   RegisterPartsApartBenchmarks();
+  RegisterLiveDragBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -59,6 +59,8 @@ enum CommandId : int {
   kCmdNegativeSketch = 32847,
   kCmdFitOutline = 32849,
   kCmdFitMesh = 32850,
+  // Commands this program adds are numbered from 33100, clear of the established ones.
+  kCmdLiveSurface = 33100,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

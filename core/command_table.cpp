@@ -105,7 +105,7 @@ constexpr std::array kDocSelect{
 constexpr std::array kDocDisplay{
     MenuItemSpec{kCmdWireframe, "&Wireframe"},    MenuItemSpec{kCmdSolid, "&Solid"},
     MenuItemSpec{kCmdSkeleton, "S&keleton"},      kSep,
-    MenuItemSpec{kCmdGuideLines, "&Guide Lines"},
+    MenuItemSpec{kCmdGuideLines, "&Guide Lines"}, MenuItemSpec{kCmdLiveSurface, "L&ive Surface"},
 };
 constexpr std::array kDocWindow{
     MenuItemSpec{kCmdNewWindow, "&New Window"},
@@ -202,6 +202,7 @@ constexpr std::array kPrompts{
     PromptEntry{kCmdCloseWindow, "Close window\nClose window"},
     PromptEntry{kCmdChangeDrawingState, "Change drawing state\nChange drawing state"},
     PromptEntry{kCmdFitMesh, "Fitting a mesh ..."},
+    PromptEntry{kCmdLiveSurface, "Polygonize the current object while its skeleton is dragged\nLive Surface"},
     PromptEntry{kCmdRecentFile, "Open this document"},
     PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
     PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
@@ -230,27 +231,11 @@ constexpr std::array kPrompts{
 };
 
 constexpr std::array kCheckCommands{
-    kCmdRotateZoom,
-    kCmdTranslate,
-    kCmdWireframe,
-    kCmdSolid,
-    kCmdSketch,
-    kCmdBend,
-    kCmdLocalRotate,
-    kCmdSkeleton,
-    kCmdScaling,
-    kCmdGuideLines,
-    kCmdGroupSelection,
-    kCmdFastEvaluation,
-    kCmdSketchLine,
-    kCmdSketchInnerPart,
-    kCmdAttachComponents,
-    kCmdCartoonEffects,
-    kCmdChangeDrawingState,
-    kCmdNegativeSketch,
-    kCmdFitOutline,
-    kCmdToggleToolbar,
-    kCmdToggleStatusBar,
+    kCmdRotateZoom,     kCmdTranslate,          kCmdWireframe,      kCmdSolid,           kCmdSketch,
+    kCmdBend,           kCmdLocalRotate,        kCmdSkeleton,       kCmdScaling,         kCmdGuideLines,
+    kCmdGroupSelection, kCmdFastEvaluation,     kCmdSketchLine,     kCmdSketchInnerPart, kCmdAttachComponents,
+    kCmdCartoonEffects, kCmdChangeDrawingState, kCmdNegativeSketch, kCmdFitOutline,      kCmdLiveSurface,
+    kCmdToggleToolbar,  kCmdToggleStatusBar,
 };
 
 // Commands reached only through accelerators.

@@ -75,6 +75,7 @@ void CFolvenrixView::OnSize(int width, int height) {
 
 void CFolvenrixView::OnPaint() {
   if (!created_) return;
+  RefreshLiveSurface();
   surface_.MakeCurrent();
   renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer());
   surface_.SwapBuffers();
@@ -121,6 +122,7 @@ void CFolvenrixView::OnLeftDown(int x, int y, InputFlags flags) {
     camera_.LastMouseY = y;
   }
   if (mode_ == ModeSkeleton) {
+    StartLiveDrag();
     strokeTracker_.LastWorldPoint = ViewUnits(camera_.Metrics, x, y);
     if (flags.Shift) {
       document_.Display.DepthGaugeShown = true;
@@ -134,9 +136,31 @@ void CFolvenrixView::OnRightDown(int x, int y, InputFlags /*flags*/) {
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
   }
+  if (mode_ == ModeSkeleton) StartLiveDrag();
 }
 
-void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) {}
+void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) { EndLiveDrag(); }
+
+void CFolvenrixView::StartLiveDrag() {
+  liveDrag_ = document_.Display.LiveSurface && document_.Display.SurfaceShown;
+}
+
+void CFolvenrixView::EndLiveDrag() {
+  if (!liveDrag_) return;
+  liveDrag_ = false;
+  RefreshLiveSurface();
+  for (Notices::Notice& notice : liveNotices_.Take()) notices_.Add(std::move(notice));
+}
+
+bool CFolvenrixView::RefreshLiveSurface() {
+  if (!liveSurfaceStale_) return false;
+  liveSurfaceStale_ = false;
+  // A progress dialog would take the pointer from the drag.
+  ProgressSource silent;
+  liveNotices_ = {};
+  PolygonizeCommand(scene_, document_, liveNotices_, silent);
+  return true;
+}
 
 void CFolvenrixView::AddEditSample(std::vector<Point3D>& stroke, double minStep, int x, int y) {
   const Point3D c = ViewUnits(camera_.Metrics, x, y);
@@ -179,18 +203,24 @@ void CFolvenrixView::OnMouseMove(int x, int y, InputFlags flags, bool leftDown, 
     RefreshViewRotation();
     SkeletonDrag(scene_, document_.Selection, document_.Camera, document_.Display,
                  strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
-    Redraw();
   } else if (rightDown) {
     if (SkeletonSpin(scene_, document_.Selection, ProcessSpinDrag(), x, y, flags.Ctrl, flags.Shift)) {
       camera_.LastMouseX = x;
       camera_.LastMouseY = y;
     }
+  }
+  if (leftDown || rightDown) {
+    liveSurfaceStale_ = liveSurfaceStale_ || liveDrag_;
     Redraw();
   }
 }
 
 void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
-  if (!HasClientArea()) return;
+  if (HasClientArea()) ReleaseLeft(x, y, flags);
+  EndLiveDrag();
+}
+
+void CFolvenrixView::ReleaseLeft(int x, int y, InputFlags flags) {
   if (flags.Ctrl) {
     PickOnRelease(x, y);
   } else if (!document_.Sketch.OutlineDone && mode_ == ModeSketch) {
@@ -206,6 +236,7 @@ void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
     RefreshViewRotation();
     SkeletonRelease(scene_, document_.Selection, document_.Camera, document_.Display,
                     strokeTracker_.LastWorldPoint, ViewUnits(camera_.Metrics, x, y), flags.Shift);
+    liveSurfaceStale_ = liveSurfaceStale_ || liveDrag_;
     Redraw();
   }
 }
@@ -435,6 +466,8 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
        [](View& v) { return Checked(v.document_.Display.ShowAxes); }},
       {kCmdLocalRotate, [](View& v) { v.document_.Camera.LocalRotate = !v.document_.Camera.LocalRotate; },
        [](View& v) { return Checked(v.document_.Camera.LocalRotate); }},
+      {kCmdLiveSurface, [](View& v) { v.document_.Display.LiveSurface = !v.document_.Display.LiveSurface; },
+       [](View& v) { return Checked(v.document_.Display.LiveSurface); }},
       {kCmdGroupSelection, [](View& v) { v.ToggleAndRedraw(v.document_.Selection.GroupSelection); },
        [](View& v) { return Checked(v.document_.Selection.GroupSelection); }},
       {kCmdNextObject,

@@ -73,6 +73,15 @@ class CFolvenrixView {
   // None when the view has no handler for id (the item is then routed on).
   std::optional<CommandUiState> OnUpdateCommand(int id);
 
+  // With Live surface on, a left or right drag in Skeleton mode that started
+  // in this view over a shown surface leaves the current object's surface
+  // stale at every move; this polygonizes it once, as Polygonize does, and
+  // says whether it ran. Each paint calls it first, so a burst of moves costs
+  // one run, and the release runs what is still stale so the drag's step
+  // ends on Polygonize's mesh. The runs show no progress and keep what they
+  // had to say until the release tells the last one's.
+  bool RefreshLiveSurface();
+
   // Sketch coordinates under the cursor ("x: 1.234 y: -2.500").
   std::string StatusText() const;
 
@@ -102,6 +111,8 @@ class CFolvenrixView {
   void AddEditSample(std::vector<Point3D>& stroke, double minStep, int x, int y);
   void CompleteBend(int x, int y);
   void CompleteCut(int x, int y);
+  // OnLeftUp in a window with a client area.
+  void ReleaseLeft(int x, int y, InputFlags flags);
   void PickOnRelease(int x, int y);
   void MergeObject();
   // New Object and New Objects: the next outline starts an object.
@@ -110,6 +121,10 @@ class CFolvenrixView {
   // The view's part of a polygonization: back to rotating unless the skeleton is edited.
   void ShowPolygonizedSurface();
   void ToggleAndRedraw(bool& flag);
+  // Press and release of a Skeleton-mode drag: whether it follows live, and
+  // its end.
+  void StartLiveDrag();
+  void EndLiveDrag();
   void HandleKey(int key);
   void Redraw();
 
@@ -126,6 +141,9 @@ class CFolvenrixView {
   std::string statusText_;
   std::function<void(const std::string&)> mainTitleListener_;
   std::unique_ptr<SceneRenderer> renderer_;
+  bool liveDrag_ = false;
+  bool liveSurfaceStale_ = false;
+  Notices liveNotices_;  // the last live run's
 };
 
 }  // namespace brisel

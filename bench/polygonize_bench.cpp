@@ -7,7 +7,7 @@
 //   dense/MODEL/SIZE/FIELD/threads:N       the dense lattice of the mesh's bounding box
 //   example/MODEL/SIZE/FIELD               every object, as File Open polygonizes them
 //   parts/LAYOUT/PIECES/ENGINE             an object in pieces apart, or joined (later walks)
-//   live_drag/MODEL                        a group dragged, its object polygonized at every step
+//   live_drag/MODEL/SIZE                   a group dragged, its object polygonized at every step
 //
 // Each reports the field evaluations of one run, evaluations per second and
 // segment-sample pairs per second; --benchmark_format=json gives a file to

@@ -2,6 +2,7 @@
 // real pointer has its surface follow before the button is let go. Needs a
 // display (Xvfb in CI); the test runs on a display of its own.
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 
 #include <cmath>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/view_canvas.h"
 #include "app_harness.h"
 #include "core/command_ids.h"
+#include "core/command_table.h"
 #include "view/cfolvenrix_view.h"
 #include "x_input.h"
 
@@ -63,7 +65,9 @@ TEST_F(AppLiveSurfaceTest, TheSurfaceFollowsAGroupDraggedInSkeletonModeBeforeThe
   ASSERT_NE(object, nullptr);
   ASSERT_FALSE(object->Mesh.Empty());
   InteractionSession& session = child->Canvas().Session();
-  ASSERT_TRUE(session.CommandState(kCmdLiveSurface)->Checked);
+  wxMenuBar* menuBar = child->GetMenuBar();
+  menuBar->UpdateMenus();
+  ASSERT_TRUE(menuBar->IsChecked(ToolkitId(kCmdLiveSurface)));  // Display > Live Surface, on by default
   session.RunCommand(kCmdSkeleton);
   ASSERT_EQ(ModeSkeleton, child->View().Mode());
   const double startX = MeanX(object->Mesh);

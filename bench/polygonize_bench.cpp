@@ -8,6 +8,7 @@
 //   example/MODEL/SIZE/FIELD               every object, as File Open polygonizes them
 //   parts/LAYOUT/PIECES/ENGINE             an object in pieces apart, or joined (later walks)
 //   write/FORMAT/stick_figure              the figure's 13,962-vertex mesh written as OBJ, glTF, STL, PLY
+//   live_drag/MODEL/SIZE                   a group dragged, its object polygonized at every step
 //
 // Each reports the field evaluations of one run, evaluations per second and
 // segment-sample pairs per second; --benchmark_format=json gives a file to
@@ -28,6 +29,7 @@
 
 #include "bench/example_meshes.h"
 #include "bench/generated_model.h"
+#include "bench/live_drag.h"
 #include "bench/mesh_writing.h"
 #include "bench/parts_apart.h"
 #include "bench/polygonize_cases.h"
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
   RegisterExampleMeshBenchmarks();
   RegisterPartsApartBenchmarks();
   RegisterMeshWritingBenchmarks();
+  RegisterLiveDragBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

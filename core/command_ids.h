@@ -64,6 +64,7 @@ enum CommandId : int {
   kCmdLoadReferenceImage = 33161,
   kCmdReferenceImage = 33162,
   kCmdKeysAndMouse = 32901,
+  kCmdLiveSurface = 33100,
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
   kCmdFileClose = 57602,

@@ -109,9 +109,10 @@ constexpr std::array kDocSelect{
     MenuItemSpec{kCmdPreviousSkeletalPoint, "Previous S&keletal Point"},
 };
 constexpr std::array kDocDisplay{
-    MenuItemSpec{kCmdWireframe, "&Wireframe"},    MenuItemSpec{kCmdSolid, "&Solid"},
-    MenuItemSpec{kCmdSkeleton, "S&keleton"},      kSep,
-    MenuItemSpec{kCmdGuideLines, "&Guide Lines"}, MenuItemSpec{kCmdReferenceImage, "&Reference Image"},
+    MenuItemSpec{kCmdWireframe, "&Wireframe"},      MenuItemSpec{kCmdSolid, "&Solid"},
+    MenuItemSpec{kCmdSkeleton, "S&keleton"},        kSep,
+    MenuItemSpec{kCmdGuideLines, "&Guide Lines"},   MenuItemSpec{kCmdReferenceImage, "&Reference Image"},
+    MenuItemSpec{kCmdLiveSurface, "L&ive Surface"},
 };
 constexpr std::array kDocWindow{
     MenuItemSpec{kCmdNewWindow, "&New Window"},
@@ -216,6 +217,7 @@ constexpr std::array kPrompts{
                 "Load a PNG or JPEG picture to trace behind the scene\nLoad Reference Image"},
     PromptEntry{kCmdReferenceImage, "Show or hide the reference picture\nReference Image"},
     PromptEntry{kCmdKeysAndMouse, "List every key, mouse action and mode of the view\nKeys and Mouse"},
+    PromptEntry{kCmdLiveSurface, "Polygonize the current object while its skeleton is dragged\nLive Surface"},
     PromptEntry{kCmdRecentFile, "Open this document"},
     PromptEntry{kCmdAbout, "Display program information, version number and copyright\nAbout"},
     PromptEntry{kCmdExit, "Quit the application; prompts to save documents\nExit"},
@@ -254,7 +256,8 @@ constexpr std::array kCheckCommands{
     kCmdSketchInnerPart, kCmdAttachComponents,
     kCmdCartoonEffects,  kCmdChangeDrawingState,
     kCmdNegativeSketch,  kCmdFitOutline,
-    kCmdToggleToolbar,   kCmdToggleStatusBar,
+    kCmdLiveSurface,     kCmdToggleToolbar,
+    kCmdToggleStatusBar,
 };
 
 // Commands reached only through accelerators.

@@ -88,6 +88,8 @@ struct DisplayState {
   bool CartoonOutline = false;
   bool CartoonShading = false;
   bool DepthGaugeShown = false;
+  // Skeleton drags and spins polygonize the current object as they go.
+  bool LiveSurface = true;
   double DepthOffset = 0.0;  // accumulated depth drag, shown by the gauge
   double TransparencyAlpha = 0.5;
   DrawingItemColors ItemColors;

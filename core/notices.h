@@ -24,6 +24,8 @@ class Notices {
   // One line without its line break.
   void Status(std::string text) { items_.push_back({Kind::Status, std::move(text)}); }
 
+  void Add(Notice notice) { items_.push_back(std::move(notice)); }
+
   const std::vector<Notice>& Items() const { return items_; }
   bool Empty() const { return items_.empty(); }
   // Hands the notices over and starts empty.

@@ -47,6 +47,7 @@ void CFolvenrixView::OnSize(int width, int height) {
 
 void CFolvenrixView::OnPaint() {
   if (!created_) return;
+  RefreshLiveSurface();
   surface_.MakeCurrent();
   renderer_->RenderFrame(scene_, document_, camera_, projection_, surface_.HasAccumulationBuffer(),
                          mode_ == ModeSkeleton);
@@ -92,6 +93,7 @@ void CFolvenrixView::OnLeftDown(int x, int y, InputFlags flags) {
   }
   if (mode_ == ModeSkeleton) {
     // The anchor of the drag; a Shift drag shows how far it went in depth.
+    StartLiveDrag();
     strokeTracker_.LastWorldPoint = ViewUnits(camera_.Metrics, x, y);
     if (flags.Shift) {
       document_.Display.DepthGaugeShown = true;
@@ -105,9 +107,31 @@ void CFolvenrixView::OnRightDown(int x, int y, InputFlags /*flags*/) {
     camera_.LastMouseX = x;
     camera_.LastMouseY = y;
   }
+  if (mode_ == ModeSkeleton) StartLiveDrag();
 }
 
-void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) {}
+void CFolvenrixView::OnRightUp(int /*x*/, int /*y*/, InputFlags /*flags*/) { EndLiveDrag(); }
+
+void CFolvenrixView::StartLiveDrag() {
+  liveDrag_ = document_.Display.LiveSurface && document_.Display.SurfaceShown;
+}
+
+void CFolvenrixView::EndLiveDrag() {
+  if (!liveDrag_) return;
+  liveDrag_ = false;
+  RefreshLiveSurface();
+  for (Notices::Notice& notice : liveNotices_.Take()) notices_.Add(std::move(notice));
+}
+
+bool CFolvenrixView::RefreshLiveSurface() {
+  if (!liveSurfaceStale_) return false;
+  liveSurfaceStale_ = false;
+  // A progress dialog would take the pointer from the drag.
+  ProgressSource silent;
+  liveNotices_ = {};
+  PolygonizeCommand(scene_, document_, liveNotices_, silent);
+  return true;
+}
 
 void CFolvenrixView::AddEditSample(std::vector<Point3D>& stroke, double minStep, int x, int y) {
   const Point3D c = ViewUnits(camera_.Metrics, x, y);
@@ -133,12 +157,21 @@ void CFolvenrixView::OnMouseMove(int x, int y, InputFlags flags, bool leftDown, 
     const Point3D c = SketchPlanePoint(camera_.Metrics, x, y, document_.Camera.ViewScale);
     statusText_ = SketchStatusText(c.x, c.y);
   }
+  // A skeleton drag leaves the surface stale; the next paint rebuilds it once.
+  if (mode_ == ModeSkeleton && (leftDown || rightDown) && liveDrag_) {
+    liveSurfaceStale_ = true;
+    Redraw();
+  }
 }
 
 void CFolvenrixView::OnLeftUp(int x, int y, InputFlags flags) {
-  if (!HasClientArea()) return;
-  DispatchMouse(MouseRows(), *this, MouseGesture::LeftRelease, mode_,
-                MouseInput{x, y, flags, false, false, 0});
+  if (HasClientArea()) {
+    DispatchMouse(MouseRows(), *this, MouseGesture::LeftRelease, mode_,
+                  MouseInput{x, y, flags, false, false, 0});
+    // The release moves the skeleton a last time.
+    if (mode_ == ModeSkeleton && liveDrag_) liveSurfaceStale_ = true;
+  }
+  EndLiveDrag();
 }
 
 void CFolvenrixView::PickOnRelease(int x, int y) {
@@ -325,6 +358,8 @@ std::span<const CommandRow<CFolvenrixView>> CFolvenrixView::CommandRows() {
        [](View& v) { return Checked(v.document_.Display.ShowAxes); }},
       {kCmdLocalRotate, [](View& v) { v.document_.Camera.LocalRotate = !v.document_.Camera.LocalRotate; },
        [](View& v) { return Checked(v.document_.Camera.LocalRotate); }},
+      {kCmdLiveSurface, [](View& v) { v.document_.Display.LiveSurface = !v.document_.Display.LiveSurface; },
+       [](View& v) { return Checked(v.document_.Display.LiveSurface); }},
       {kCmdGroupSelection, [](View& v) { v.ToggleAndRedraw(v.document_.Selection.GroupSelection); },
        [](View& v) { return Checked(v.document_.Selection.GroupSelection); }},
       {kCmdNextObject,

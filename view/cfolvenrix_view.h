@@ -76,6 +76,15 @@ class CFolvenrixView {
   // None when the view has no handler for id (the item is then routed on).
   std::optional<CommandUiState> OnUpdateCommand(int id);
 
+  // With Live surface on, a left or right drag in Skeleton mode that started
+  // in this view over a shown surface leaves the current object's surface
+  // stale at every move; this polygonizes it once, as Polygonize does, and
+  // says whether it ran. Each paint calls it first, so a burst of moves costs
+  // one run, and the release runs what is still stale so the drag's step
+  // ends on Polygonize's mesh. The runs show no progress and keep what they
+  // had to say until the release tells the last one's.
+  bool RefreshLiveSurface();
+
   // Sketch coordinates under the cursor ("x: 1.234 y: -2.500").
   std::string StatusText() const;
   // Mode, current object, selected group or joint and the coordinate
@@ -118,6 +127,10 @@ class CFolvenrixView {
   void ToggleAndRedraw(bool& flag);
   template <bool DisplayState::*Flag>
   static void ToggleDisplayKey(CFolvenrixView& view, int key);
+  // Press and release of a Skeleton-mode drag: whether it follows live, and
+  // its end.
+  void StartLiveDrag();
+  void EndLiveDrag();
   void Redraw();
 
   Scene& scene_;
@@ -133,6 +146,9 @@ class CFolvenrixView {
   std::string statusText_;
   std::function<void(const std::string&)> mainTitleListener_;
   std::unique_ptr<SceneRenderer> renderer_;
+  bool liveDrag_ = false;
+  bool liveSurfaceStale_ = false;
+  Notices liveNotices_;  // the last live run's
 };
 
 }  // namespace brisel

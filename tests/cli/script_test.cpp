@@ -68,7 +68,7 @@ TEST(ScriptFixturesTest, CoverEveryOperation) {
   for (const char* operation :
        {"sketch", "bend", "cut", "merge", "mirror_clone", "skeleton_drag", "scaling_keys", "block_shape",
         "fitting", "parameters", "settings_lod", "files", "save", "old_archive", "other_editors", "pick",
-        "no_steps", "profile_sketch"})
+        "no_steps", "profile_sketch", "live_surface"})
     EXPECT_NE(std::find(names.begin(), names.end(), std::string(operation) + ".txt"), names.end())
         << operation;
 }

@@ -9,8 +9,8 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cfolvenrix_app.h"
@@ -90,23 +90,50 @@ struct PostScriptImage {
   testing::FramePixels Pixels;  // RGB, bottom row first as the view's frames
 };
 
+// The words of `text` up to `end`, each with the offset just past it.
+std::vector<std::pair<std::string, std::size_t>> WordsBefore(const std::string& text, std::size_t end) {
+  std::vector<std::pair<std::string, std::size_t>> words;
+  std::size_t at = 0;
+  while (at < end) {
+    while (at < end && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    const std::size_t start = at;
+    while (at < end && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (at > start) words.emplace_back(text.substr(start, at - start), at);
+  }
+  return words;
+}
+
+// Finds "TX TY translate SX SY scale COLUMNS ROWS 8 [C 0 0 -R 0 R]
+// {currentfile pix readhexstring pop} false 3 colorimage" and the hex
+// pixels after it.
 std::optional<PostScriptImage> FindPostScriptImage(const std::string& text) {
-  static const std::regex placed(
-      R"(([-\d.]+) ([-\d.]+) translate\s+([-\d.]+) ([-\d.]+) scale\s+(\d+) (\d+) 8\s+\[\d+ 0 0 -\d+ 0 \d+\]\s+)"
-      R"(\{currentfile pix readhexstring pop\}\s+false 3 colorimage\s+)");
-  std::smatch match;
-  if (!std::regex_search(text, match, placed)) return std::nullopt;
-  PostScriptImage image{std::stod(match[1]),
-                        std::stod(match[2]),
-                        std::stod(match[3]),
-                        std::stod(match[4]),
-                        std::stoi(match[5]),
-                        std::stoi(match[6]),
+  const std::size_t marker = text.find("false 3 colorimage");
+  if (marker == std::string::npos) return std::nullopt;
+  const std::size_t pixelsStart = marker + std::string("false 3 colorimage").size();
+  const auto words = WordsBefore(text, pixelsStart);
+  static const std::vector<std::string> kTail{
+      "8",    "",      "0", "0",         "", "0", "", "{currentfile", "pix", "readhexstring",
+      "pop}", "false", "3", "colorimage"};
+  // Before the tail: TX TY translate SX SY scale COLUMNS ROWS.
+  constexpr std::size_t kHead = 8;
+  if (words.size() < kHead + kTail.size()) return std::nullopt;
+  const std::size_t first = words.size() - kHead - kTail.size();
+  auto word = [&](std::size_t k) -> const std::string& { return words[first + k].first; };
+  for (std::size_t k = 0; k < kTail.size(); ++k)
+    if (!kTail[k].empty() && word(kHead + k) != kTail[k]) return std::nullopt;
+  if (word(2) != "translate" || word(5) != "scale") return std::nullopt;
+  PostScriptImage image{std::stod(word(0)),
+                        std::stod(word(1)),
+                        std::stod(word(3)),
+                        std::stod(word(4)),
+                        std::stoi(word(6)),
+                        std::stoi(word(7)),
                         {}};
+  const auto pixelsFrom = text.begin() + static_cast<std::ptrdiff_t>(pixelsStart);
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(image.Columns);
   std::vector<unsigned char> topDown;
   std::string digits;
-  for (auto at = match[0].second; at != text.end() && topDown.size() < rowBytes * image.Rows; ++at) {
+  for (auto at = pixelsFrom; at != text.end() && topDown.size() < rowBytes * image.Rows; ++at) {
     if (!std::isxdigit(static_cast<unsigned char>(*at))) continue;
     digits += *at;
     if (digits.size() == 2) {

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "support/gesture_paths.h"
 #include "support/recording_framework.h"
 #include "support/recording_surface.h"
 
@@ -24,18 +23,13 @@ class InteractionSessionTest : public ::testing::Test {
   // A closed ellipse outline round the view's centre, pressed at its first
   // point and released at its last.
   void SketchEllipse(bool release = true) {
-    constexpr int kPoints = 48;
-    for (int i = 0; i < kPoints; ++i) {
-      const double a = 2.0 * std::numbers::pi * i / kPoints;
-      const int x = static_cast<int>(std::lround(300 + 120 * std::cos(a)));
-      const int y = static_cast<int>(std::lround(300 + 50 * std::sin(a)));
-      if (i == 0) {
-        session.Press(MouseButton::Left, x, y, kNoKeys);
-      } else {
-        session.Move(x, y, kNoKeys, true, false);
-      }
-    }
-    if (release) session.Release(MouseButton::Left, 420, 301, kNoKeys);
+    const std::vector<testing::Pixel> outline = testing::SessionEllipse();
+    session.Press(MouseButton::Left, outline.front().X, outline.front().Y, kNoKeys);
+    for (std::size_t i = 1; i < outline.size(); ++i)
+      session.Move(outline[i].X, outline[i].Y, kNoKeys, true, false);
+    if (release)
+      session.Release(MouseButton::Left, testing::kSessionEllipseRelease.X, testing::kSessionEllipseRelease.Y,
+                      kNoKeys);
   }
 
   Scene scene;
@@ -50,7 +44,8 @@ TEST_F(InteractionSessionTest, AGestureFromPressToReleaseIsOneStep) {
   SketchEllipse(false);
   EXPECT_TRUE(history.StepOpen());
   EXPECT_FALSE(session.CommandState(kCmdEditUndo)->Enabled);  // greyed during the gesture
-  session.Release(MouseButton::Left, 420, 301, kNoKeys);
+  session.Release(MouseButton::Left, testing::kSessionEllipseRelease.X, testing::kSessionEllipseRelease.Y,
+                  kNoKeys);
   ASSERT_EQ(1u, scene.ObjectList.size());
   EXPECT_FALSE(history.StepOpen());
   EXPECT_EQ(1u, history.UndoCount());

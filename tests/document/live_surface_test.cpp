@@ -3,9 +3,7 @@
 // switch off a drag polygonizes nothing.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -40,18 +38,12 @@ class LiveSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session.View().OnSize(600, 600);
-    constexpr int kPoints = 48;
-    for (int i = 0; i < kPoints; ++i) {
-      const double a = 2.0 * std::numbers::pi * i / kPoints;
-      const int x = static_cast<int>(std::lround(300 + 120 * std::cos(a)));
-      const int y = static_cast<int>(std::lround(300 + 50 * std::sin(a)));
-      if (i == 0) {
-        session.Press(MouseButton::Left, x, y, kNoKeys);
-      } else {
-        session.Move(x, y, kNoKeys, true, false);
-      }
-    }
-    session.Release(MouseButton::Left, 420, 301, kNoKeys);
+    const std::vector<testing::Pixel> outline = testing::SessionEllipse();
+    session.Press(MouseButton::Left, outline.front().X, outline.front().Y, kNoKeys);
+    for (std::size_t i = 1; i < outline.size(); ++i)
+      session.Move(outline[i].X, outline[i].Y, kNoKeys, true, false);
+    session.Release(MouseButton::Left, testing::kSessionEllipseRelease.X, testing::kSessionEllipseRelease.Y,
+                    kNoKeys);
     ASSERT_EQ(1u, scene.ObjectList.size());
     ASSERT_TRUE(document.Display.SurfaceShown);
     ASSERT_FALSE(Mesh().Indices.empty());

@@ -32,6 +32,21 @@ std::vector<Pixel> EllipsePath(const At& at, double cx, double cy, double rx, do
   return path;
 }
 
+// The outline the session tests sketch on a 600 x 600 view: 48 points of the
+// ellipse of half axes 120 x 50 round its centre, each rounded to the nearest
+// pixel, not closed; the stroke is released at kSessionEllipseRelease.
+inline std::vector<Pixel> SessionEllipse() {
+  constexpr int kPoints = 48;
+  std::vector<Pixel> path;
+  for (int i = 0; i < kPoints; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / kPoints;
+    path.push_back({static_cast<int>(std::lround(300 + 120 * std::cos(a))),
+                    static_cast<int>(std::lround(300 + 50 * std::sin(a)))});
+  }
+  return path;
+}
+inline constexpr Pixel kSessionEllipseRelease{420, 301};
+
 // The straight path in whole pixels from `from` to `to`, both ends
 // included: point i is `from` moved by i/steps of the way, each coordinate
 // divided toward zero.
